@@ -1,0 +1,113 @@
+#pragma once
+// The 16-colour pixel screen with its keyboard, mouse and clock, as the editor and the
+// checker's run display use it. Pixels live in a framebuffer owned here; the backend (a real
+// window, or none when headless) only shows it and supplies input, so drawing never crosses a
+// virtual call and both backends hold the same pixels by construction.
+//
+// Pixels are addressed from (0, 0) at the top left, y downwards. A colour is 0..15; colour +
+// 128 selects XOR writing (old pixel XOR colour, so drawing twice restores), otherwise pixels
+// are replaced. Every pixel operation clips to the inclusive rectangle its caller names.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zota::screen {
+
+struct ClipRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // inclusive
+};
+
+// The whole state of the screen, in one place. Programs read it only through the functions
+// below; it is public so that the inline drawing calls can be inlined.
+struct Framebuffer {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height colour indices 0..15, row by row
+    std::uint8_t palette[16][3] = {};  // red, green, blue, each 0..63
+    bool dirty = false;                // pixels or palette changed since last shown
+};
+extern Framebuffer framebuffer;
+
+// Enters 640 x 480, 800 x 600 or 1024 x 768 with 16 colours, black, the default palette
+// (the 16 standard text colours). The backend is headless when a script is given or
+// ZOTA_SCREEN=headless, otherwise a window. False when the size is not one of the three or no
+// screen can be had (no display for a window).
+bool open_screen(int width, int height);
+// Leaves the screen (closes the window); the text console is usable again afterwards.
+void close_screen();
+bool screen_is_open();
+// True when the screen runs without a window.
+bool headless();
+// The rectangle of the whole screen.
+inline ClipRect whole_screen() {
+    return {0, 0, framebuffer.width - 1, framebuffer.height - 1};
+}
+
+// Colour `index` becomes the RGB of red, green, blue (each 0..63), also for pixels already
+// drawn. Values above 63 are limited to 63.
+void set_palette_entry(int index, int red, int green, int blue);
+
+inline void put_pixel(int x, int y, int colour, const ClipRect& clip) {
+    if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
+    if (x < 0 || y < 0 || x >= framebuffer.width || y >= framebuffer.height) return;
+    std::uint8_t& p = framebuffer.pixels[static_cast<std::size_t>(y) * framebuffer.width + x];
+    p = (colour & 128) ? static_cast<std::uint8_t>((p ^ colour) & 15)
+                       : static_cast<std::uint8_t>(colour & 15);
+    framebuffer.dirty = true;
+}
+
+// Pixels x1..x2 (either order) of row y whose bit 7 - (x mod 8) of `mask` is set; mask 0xFF
+// draws a solid span.
+void draw_span(int x1, int x2, int y, int colour, std::uint8_t mask, const ClipRect& clip);
+
+// Draws `count` 8 x 16 text cells from cell (column, row), cell (1, 1) at pixel (0, 0), none
+// past the right edge. Each glyph is 8 x 12, drawn 2 rows below the cell top, background
+// first. Codes 32..126 are ASCII, 24..27 the arrows up, down, right, left, 127 a delta; codes
+// below 24 or above 127 leave their cell as it was; after a NUL the rest of the field is
+// blank. A text whose first byte is 0xFF draws the built-in 36-character message instead.
+void draw_text_cells(int column, int row, const char* text, int count, int foreground,
+                     int background);
+// Fills text cells (col1, row1) to (col2, row2), inclusive, with `colour`.
+void clear_text_window(int col1, int row1, int col2, int row2, int colour);
+
+// Keyboard. key_available never blocks; read_key blocks and gives an extended key as 0, then
+// its scan code on the next call. Both also keep the window shown and the clock running.
+bool key_available();
+int read_key();
+unsigned shift_state();  // zota::keys shift bits
+
+// Mouse: true when one is present (always in a window; in headless runs unless
+// ZOTA_NO_MOUSE is set).
+bool mouse_reset();
+// Presses of button 0 (left) or 1 (right) since the last call for that button.
+int mouse_presses(int button);
+// Whether the button is held now.
+bool mouse_button_down(int button);
+// Signed motion in screen pixels since the last call.
+void mouse_motion(int& dx, int& dy);
+// Where the host pointer is now, in screen pixels (for programs that keep their own pointer
+// and want to stay in step with the host's).
+void mouse_position(int& x, int& y);
+
+// Free-running clock ticks, 18.2 per second; virtual (advanced by the script) when headless.
+long tick_count();
+
+// Shows any pending changes now (the input calls do this too).
+void present();
+// Writes the current picture as an indexed PNG; false on failure.
+bool save_png(const std::string& path);
+
+// The mapping a "world X Y" script line needs: basic units to a screen pixel. The program
+// installs it once its view exists; false from it means the point is not on the screen.
+void set_world_mapper(std::function<bool(long wx, long wy, int& px, int& py)> mapper);
+// The keys delivered, again and again, once the script has run out (the program's way to
+// save and leave, for example Ctrl+End then Esc). Key numbers as zota::keys::extended().
+void set_end_of_script_keys(const std::vector<int>& keys);
+// True once every event of the script has been delivered.
+bool script_finished();
+
+// Around an outside program: the window stays but shows nothing new until resume.
+void suspend();
+void resume();
+
+}  // namespace zota::screen
