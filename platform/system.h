@@ -8,46 +8,99 @@
 namespace zota::sys {
 
 // Runs a command line through /bin/sh -c from the current (drawing) folder and waits for it.
-// An open pixel screen or console is suspended around it and shown again afterwards. Returns
-// the exit status (0..255), 128 + the signal number when the program was killed, or -1 when
-// it could not be started.
+// An open pixel screen or console is suspended around it and shown again afterwards; while
+// the program runs, Ctrl+C and Ctrl+\ reach it and not the caller. Returns the exit status
+// (0..255, 127 when the shell itself could not be run), 128 + the signal number when the
+// program was killed, or -1 when it could not be started (no process could be made, or the
+// line holds a NUL byte, which no command line can carry).
 int run_command(const std::string& command_line);
 
 // One shell word that stands for exactly `text`, whatever it holds (blanks, quotes, ;, $(),
-// backquotes), for arguments taken from typed answers.
+// backquotes, newlines), for arguments taken from typed answers: `text` in single quotes, each
+// single quote inside written as '"'"'. The result never holds a backslash of its own, so
+// host_command can split a line made with it into its words.
 std::string quote_argument(const std::string& text);
 
 // The folder that plays the part of the product drive's root: $ZOTADRIVE (or $zotadrive)
-// when set, otherwise the folder above the ZOTA5 folder that holds the running program.
+// when set and not empty, without trailing slashes; otherwise found from the running program
+// (/proc/self/exe): the folder above the ZOTA5 folder that holds it, or, for a program kept
+// elsewhere (tests, benchmarks in a build tree), the nearest folder above it that has a ZOTA5
+// folder, else the folder above the program's own.
 std::string product_root();
 // product_root() + "/ZOTA5".
 std::string product_dir();
-// True when ZOTADRIVE (or zotadrive) is set.
+// True when ZOTADRIVE (or zotadrive) is set and not empty.
 bool product_drive_set();
+// The drive prefix the programs put for "%s" in front of "\ZOTA5\..." names. Always empty:
+// on this system the product root stands for the drive, and host_path puts every name that
+// starts with a backslash under it. ZOTADRIVE holds a folder, so its first two characters are
+// not a drive and must not be used as one.
+std::string drive_prefix();
 
 // A file or command name in the suite's own form, such as "%s\ZOTA5\ZHI.EXE" with the drive
 // prefix already put in, as a host path: backslashes become slashes, a leading drive letter
-// and colon ("C:") is dropped, a name that starts with a slash is put under product_root(),
-// ".EXE" is dropped and program names in the product folder are lower case on disk. Used for
-// the fixed product paths of the programs, not for what users type.
+// and colon ("C:") is dropped, a name that then starts with a slash is put under
+// product_root(), and in a name that ends in ".EXE" or ".COM" (any case) the extension is
+// dropped and the program name is lower case, as programs are on disk. Other names keep their
+// case ("\ZOTA5\ZOTACIR.HLP" is <root>/ZOTA5/ZOTACIR.HLP). Used for the fixed product paths of
+// the programs, not for what users type.
 std::string host_path(const std::string& suite_path);
-// The same for a whole command line "PROGRAM ARGS...": only the program word is mapped, the
-// rest is kept as it is.
+// The same for a whole command line "PROGRAM ARGS...", ready for run_command:
+// - the program word is mapped as host_path does and its last part is lower case also without
+//   an extension ("\ZOTA5\ZHI" is <root>/ZOTA5/zhi), since it names a program;
+// - every further word that is a product path in the suite's form (it starts with a backslash,
+//   or with a drive letter, a colon and a backslash) is mapped by host_path, keeping its case;
+// - every other word is kept as it stands: options such as "/P", and arguments the caller
+//   made with quote_argument, which are never touched;
+// - mapped words are shell-quoted when they hold anything but letters, digits and "/._-+,:@%"
+//   (a product root with a blank in its name stays one word).
+// Words are separated by blanks outside quotes; a word may join quoted and plain pieces.
 std::string host_command(const std::string& suite_command_line);
 
 // Printers LPT1..LPT3 (1..3) and PRN (0, the same as LPT1): /dev/lp0..2, or the file or
-// command given by ZOTA_LPT1..ZOTA_LPT3 ("|command" pipes to a command).
+// command given by ZOTA_LPT1..ZOTA_LPT3 ("|command" pipes to a command run by /bin/sh; the
+// variable is the user's own setting, so running it is the job). A file or device is ready
+// when it can be opened for writing (a file that does not exist yet when its folder allows
+// creating it); a parallel port that reports its state gives busy, out of paper or error; a
+// command is always ready. Any other port number is an error.
 enum class PrinterStatus { ready, busy, out_of_paper, error };
 PrinterStatus printer_status(int port);
-// Writes bytes to a printer; false when it is not ready or the write failed.
+// Writes bytes to a printer as one print job (files are appended to); false when it is not
+// ready, the write failed or the print command did not end with status 0.
 bool printer_write(int port, const std::string& bytes);
 
-// Memory and disk figures in K (1024 bytes): available memory of the system, free space on
-// the file system of the current folder.
+// A print job that is written piece by piece (an error list or a summary going to a
+// printer); one job for a print command however many writes. Closed by close() or on
+// destruction.
+class Printer {
+public:
+    Printer() = default;
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+    // False when the printer is not ready or cannot be opened.
+    bool open(int port);
+    bool is_open() const { return fd_ >= 0; }
+    // False when not open or the bytes could not all be written; later writes still try.
+    bool write(const std::string& bytes);
+    // Ends the job (waits for a print command); false when any write failed or the command
+    // did not end with status 0.
+    bool close();
+
+private:
+    int fd_ = -1;
+    int child_ = -1;  // process id of a print command
+    bool failed_ = false;
+};
+
+// Memory and disk figures in K (1024 bytes): available memory of the system (MemAvailable,
+// else the free pages), free space on the file system of the current folder; 0 when unknown.
+// Fixed at 524288 in headless runs and when ZOTA_FIXED_TIME is set, like the date, so that
+// screens showing them repeat.
 long free_memory_k();
 long free_disk_k();
 
-// The current folder's full path.
+// The current folder's full path; empty when it cannot be found.
 std::string current_directory();
 
 struct DateTime {
@@ -55,8 +108,12 @@ struct DateTime {
     int hour = 0, minute = 0, second = 0, hundredths = 0;
     int weekday = 0;                                  // 0 Sunday
 };
-// Now, in local time; fixed at 2000-01-01 00:00:00 in headless runs and when ZOTA_FIXED_TIME
-// is set, so that such runs write the same files every time.
+// Now, in local time; fixed at 2000-01-01 00:00:00 (a Saturday) in headless runs and when
+// ZOTA_FIXED_TIME is set, so that such runs write the same files every time.
 DateTime now();
+
+// True in a headless run: ZOTA_CONSOLE=headless, ZOTA_SCREEN=headless, a script named by
+// ZOTA_SCRIPT or taken from the command line, or an open headless console or screen.
+bool headless_run();
 
 }  // namespace zota::sys
