@@ -44,14 +44,14 @@ struct FormSettings {
     std::array<LayerTableEntry, layer_table_capacity> layer_table;
     int layer_count = 0;
 
-    std::string ram_disk;           // only its first letter is used; empty: no RAM disk
-    std::string floppy = "A:";      // default source and destination of the interchange
-    std::string video_mode;         // the display's name for the screen size
-    std::string hardcopy_command;   // run by "Hcpy"
-    std::string plot_program;       // empty: "Plot" does nothing
-    std::string font_path;          // never empty after read_form
-    std::string pool_dir;           // empty, or a folder ending in "/"
-    std::string memory_mode_text;   // "DOS", "EMS", "XMS", "DISK" or empty (chosen later)
+    std::string ram_disk;          // only its first letter is used; empty: no RAM disk
+    std::string floppy = "A:";     // default source and destination of the interchange
+    std::string video_mode;        // the display's name for the screen size
+    std::string hardcopy_command;  // run by "Hcpy"
+    std::string plot_program;      // empty: "Plot" does nothing
+    std::string font_path;         // never empty after read_form
+    std::string pool_dir;          // empty, or a folder ending in "/"
+    std::string memory_mode_text;  // "DOS", "EMS", "XMS", "DISK" or empty (chosen later)
 
     FormSettings() { fkey_texts[0] = "HELP"; }
 };

@@ -20,19 +20,19 @@ enum class TextFileStatus {
 };
 TextFileStatus read_text_file(const std::string& path, std::string& bytes);
 
-// Lines of a text in memory. A line ends at "\n" or at the end of the text; a "\r" right
-// before the "\n" is not part of it. A line keeps at most `limit` characters and ends at its
-// first NUL byte (as a C string would); the rest of the line is passed over, never returned
+// Lines of a text in memory. A line ends at "\n" or at the end of the text; a "\r" at its end
+// is not part of it (CR LF files read the same). A line keeps at most `limit` characters and ends
+// at its first NUL byte (as a C string would); the rest of the line is passed over, never returned
 // as a line of its own.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {}
     // The next line in `line` (a view into the text); false when no line is left.
     bool next(std::string_view& line, std::size_t limit);
     // Offset of the first byte not yet read (the start of the next line).
     std::size_t position() const { return position_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t position_ = 0;
 };

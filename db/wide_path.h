@@ -9,8 +9,9 @@
 // points down), stores one pair of points (A on the right of the direction of travel, B on the
 // left) per vertex: the first and last pairs square across the ends (pushed out by h when the
 // width is negative), and each inner vertex gets its mitre point at t = h * tan(delta) along
-// the segment, delta being half the turn. A turn sharper than 90 degrees (|t| > h) is cut
-// square one half width beyond the vertex, and the next segment then starts with a pair of
+// the segment, delta being half the turn. A turn sharper than 90 degrees (|t| > h; a right
+// angle, whose t equals h up to the last bits of the tangent, stays mitred in every direction)
+// is cut square one half width beyond the vertex, and the next segment then starts with a pair of
 // its own, so such a vertex holds two pairs. The closed outline is A0, B0, B1, ..., Bm, Am,
 // ..., A1, A0.
 #include <cstdint>
