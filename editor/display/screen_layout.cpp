@@ -1,0 +1,204 @@
+#include "editor/display/screen_layout.h"
+
+#include <cstring>
+
+#include "editor/display/pixels.h"
+#include "platform/screen.h"
+
+namespace zota::editor {
+
+namespace {
+
+struct ModeWord {
+    const char* prefix;
+    int length;
+    int mode;  // -1: not a mode word
+    bool VideoOptions::*flag;
+};
+constexpr ModeWord mode_words[] = {
+    {"VGA", 3, 0, nullptr},
+    {"SVGA", 4, 1, nullptr},
+    {"XVGA", 4, 2, nullptr},
+    {"MONO", 4, -1, &VideoOptions::mono},
+    {"LCD", 3, -1, &VideoOptions::bold_cursor},
+};
+
+// Standard VGA text colours, components 0..63.
+constexpr unsigned char vga_colours[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+struct Replacement {
+    int index;
+    unsigned char rgb[3];
+};
+constexpr Replacement replaced_colours[] = {
+    {5, {63, 42, 21}}, {9, {21, 42, 63}}, {11, {0, 63, 63}}, {12, {63, 0, 21}}};
+
+struct LetterColour {
+    char letter;
+    int colour;
+};
+constexpr LetterColour letter_colours[] = {{'r', 12}, {'o', 5},  {'y', 14}, {'g', 10},
+                                           {'c', 11}, {'b', 9},  {'m', 13}, {'w', 7}};
+
+// The logo: eight 16 x 16 bitmaps, '#' a set pixel. The fifth and sixth make one wide figure,
+// as do the seventh and eighth (a chip with its pins).
+constexpr const char* logo_bitmaps[8][16] = {
+    {"################", "################", "##          ####", "           #### ",
+     "          ####  ", "         ####   ", "        ####    ", "       ####     ",
+     "      ####      ", "     ####       ", "    ####        ", "   ####         ",
+     "  ####          ", " ####         ##", "################", "################"},
+    {"    ########    ", "  ############  ", " ####      #### ", "####        ####",
+     "###          ###", "###          ###", "###          ###", "###          ###",
+     "###          ###", "###          ###", "###          ###", "###          ###",
+     "####        ####", " ####      #### ", "  ############  ", "    ########    "},
+    {"################", "################", "##    ####    ##", "      ####      ",
+     "      ####      ", "      ####      ", "      ####      ", "      ####      ",
+     "      ####      ", "      ####      ", "      ####      ", "      ####      ",
+     "      ####      ", "      ####      ", "     ######     ", "    ########    "},
+    {"      ####      ", "      ####      ", "     ######     ", "     ##  ##     ",
+     "    ###  ###    ", "    ##    ##    ", "   ###    ###   ", "   ##      ##   ",
+     "  ############  ", "  ############  ", " ###        ### ", " ##          ## ",
+     "###          ###", "##            ##", "##            ##", "##            ##"},
+    {"    ############", "    ############", "    ###         ", "    ###         ",
+     "    ###         ", "    ##########  ", "    ############", "              ##",
+     "               #", "               #", "               #", "              ##",
+     "   #          ##", "   ###      ####", "    ############", "      ########  "},
+    {"####            ", "####            ", "                ", "                ",
+     "                ", "                ", "                ", "##              ",
+     "###             ", "###             ", "###             ", "##              ",
+     "#               ", "                ", "                ", "                "},
+    {"    #  #  #  #  ", "    #  #  #  #  ", "  ##############", "  #             ",
+     "  #  ###########", "  #  #          ", "###  #  ########", "  #  #  #       ",
+     "  #  #  #       ", "###  #  ########", "  #  #          ", "  #  ###########",
+     "  #             ", "  ##############", "    #  #  #  #  ", "    #  #  #  #  "},
+    {"#  #  #  #      ", "#  #  #  #      ", "############    ", "           #    ",
+     "########   #    ", "       #   #    ", "#####  #   ###  ", "    #  #   #    ",
+     "    #  #   #    ", "#####  #   ###  ", "       #   #    ", "########   #    ",
+     "           #    ", "############    ", "#  #  #  #      ", "#  #  #  #      "},
+};
+constexpr int logo_steps[8] = {0, 30, 30, 30, 30, 16, 30, 16};
+constexpr int logo_colours[8] = {12, 9, 10, 14, 11, 11, 7, 7};
+
+}  // namespace
+
+VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present) {
+    VideoOptions options;
+    options.mode = vga_present ? 0 : -1;
+    std::size_t i = 0;
+    while (i < vmode_text.size()) {
+        while (i < vmode_text.size() && (vmode_text[i] == ' ' || vmode_text[i] == ',')) ++i;
+        std::size_t start = i;
+        while (i < vmode_text.size() && vmode_text[i] != ' ' && vmode_text[i] != ',') ++i;
+        if (i == start) continue;
+        const char* word = vmode_text.c_str() + start;
+        std::size_t length = i - start;
+        for (const ModeWord& w : mode_words) {
+            if (length < static_cast<std::size_t>(w.length)) continue;
+            if (std::strncmp(word, w.prefix, w.length) != 0) continue;
+            if (w.flag) options.*(w.flag) = true;
+            else options.mode = w.mode;
+            break;
+        }
+    }
+    return options;
+}
+
+void set_editor_palette(bool mono) {
+    for (int i = 0; i < 16; ++i)
+        screen::set_palette_entry(i, vga_colours[i][0], vga_colours[i][1], vga_colours[i][2]);
+    if (mono) {
+        for (int i = 1; i <= 14; ++i)
+            if (i != 7 && i != 8) screen::set_palette_entry(i, 42, 42, 42);
+        return;
+    }
+    for (const Replacement& r : replaced_colours)
+        screen::set_palette_entry(r.index, r.rgb[0], r.rgb[1], r.rgb[2]);
+}
+
+int colour_for_letter(char letter) {
+    for (const LetterColour& lc : letter_colours)
+        if (lc.letter == letter) return lc.colour;
+    return 7;
+}
+
+char letter_for_colour(int colour) {
+    for (const LetterColour& lc : letter_colours)
+        if (lc.colour == colour) return lc.letter;
+    return 'w';
+}
+
+bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry) {
+    if (options.mode < 0 || options.mode > 2) return false;
+    const ScreenGeometry& g = screen_geometries[options.mode];
+    if (!screen::open_screen(g.width, g.height)) return false;
+    geometry = g;
+    set_editor_palette(options.mono);
+    clear_screen(geometry);
+    return true;
+}
+
+void clear_screen(const ScreenGeometry& g) { screen::clear_text_window(1, 1, g.columns, g.rows, 0); }
+
+void draw_cell_box(int c1, int r1, int c2, int r2) {
+    draw_bevel_box(8 * c1 - 1, 16 * r1 - 8, 8 * c2 - 7, 16 * r2 - 8, 0, BevelStyle::sunken);
+}
+
+void paint_screen_frame(const ScreenGeometry& g, unsigned flags) {
+    const int c = g.menu_left, R = g.rows;
+    if (flags & frame::status_rows) {
+        screen::clear_text_window(1, 1, c - 1, 2, 8);
+        draw_bevel_box(9, 1, 127, 14, 0, BevelStyle::sunken);
+        draw_bevel_box(137, 1, 8 * (c - 1) - 1, 14, 0, BevelStyle::sunken);
+        draw_bevel_box(9, 17, 8 * (c - 17) - 1, 30, 0, BevelStyle::sunken);
+        draw_bevel_box(8 * (c - 14) - 15, 17, 8 * (c - 1) - 1, 30, 0, BevelStyle::sunken);
+        screen::clear_text_window(1, 1, 1, R, 8);
+    }
+    if (flags & frame::drawing_area) screen::clear_text_window(2, 3, c - 1, R - 2, 0);
+    if (flags & frame::menu_column) {
+        screen::clear_text_window(c, 1, c + 12, R, 8);
+        draw_bevel_box(8 * c - 1, 8, 8 * (c + 12) - 7, 16 * R - 8, 0, BevelStyle::sunken);
+    }
+    if (flags & frame::status_rows) {
+        screen::clear_text_window(1, R - 1, c - 1, R, 8);
+        draw_bevel_box(9, 16 * (R - 2) + 1, 135, 16 * (R - 1) - 2, 0, BevelStyle::sunken);
+        draw_bevel_box(145, 16 * (R - 2) + 1, 8 * (c - 1) - 1, 16 * (R - 1) - 2, 0,
+                       BevelStyle::sunken);
+        draw_bevel_box(9, 16 * (R - 1) + 1, 8 * (c - 1) - 1, 16 * R - 2, 0, BevelStyle::sunken);
+    }
+}
+
+void paint_cell_screen(const ScreenGeometry& g) {
+    const CellScreen s = cell_screen(g);
+    const int C = s.C, R = s.R;
+    if (g.width > 640) {
+        clear_screen(g);
+        draw_bevel_box(8 * C - 9, 16 * R - 17, 8 * (C + 79), 16 * (R + 29), 0, BevelStyle::flat);
+    }
+    screen::clear_text_window(C, R, C + 79, R, 6);
+    screen::clear_text_window(C, R + 1, C + 79, R + 28, 8);
+    screen::clear_text_window(C, R + 29, C + 79, R + 29, 1);
+    draw_cell_box(C + 24, R + 3, C + 53, R + 5);
+    draw_cell_box(C, R + 6, C + 67, R + 15);
+    draw_cell_box(C, R + 16, C + 67, R + 27);
+    draw_cell_box(C + 67, R + 6, C + 79, R + 27);
+    int x = s.logo_x();
+    const screen::ClipRect all = screen::whole_screen();
+    for (int k = 0; k < 8; ++k) {
+        x += logo_steps[k];
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col)
+                if (logo_bitmaps[k][row][col] == '#')
+                    screen::put_pixel(x + col, s.logo_y() + row, logo_colours[k], all);
+    }
+}
+
+void paint_listing_frame(const ScreenGeometry& g) {
+    const CellScreen s = cell_screen(g);
+    screen::clear_text_window(s.C, s.R + 1, s.C + 79, s.R + 28, 8);
+    draw_cell_box(s.C, s.R + 1, s.C + 79, s.R + 28);
+}
+
+}  // namespace zota::editor
