@@ -1,0 +1,142 @@
+#include "extract/setup.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "db/atomic_file.h"
+#include "db/text_lines.h"
+#include "platform/system.h"
+
+namespace zota::extract {
+
+const std::array<SetupField, setup_field_count> setup_fields = {{
+    {"Name of Cell ", 6, 10, 28, "???", 8, "cell"},
+    {"Header File ", 8, 10, 26, "", 45, "header"},
+    {"Footer File ", 9, 10, 26, "", 45, "footer"},
+    {"Interconnect Layers ", 11, 10, 27, "0", 40, "layers"},
+    {"Interconnect Capacitance ", 12, 10, 27, "0", 15, "capacitance"},
+    {"Named Node Text Layer ", 14, 10, 25, "0", 2, "named"},
+    {"Connector Text Layer ", 14, 45, 25, "0", 2, "connector"},
+    {"Device Name Text Layer ", 15, 10, 25, "0", 2, "device"},
+    {"Parameter Text Layer ", 15, 45, 25, "0", 2, "parameter"},
+    {"Check:  Opens ", 17, 10, 30, "y", 1, "opens"},
+    {"Shorts ", 17, 28, 30, "y", 1, "shorts"},
+    {"Floats ", 17, 39, 30, "y", 1, "floats"},
+    {"Devices ", 17, 50, 30, "y", 1, "devices"},
+    {"Virtual Node Prefix ", 19, 10, 29, "n", 8, "prefix"},
+    {"Error Destination ", 19, 45, 29, "FILE", 4, "errors"},
+}};
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A text layer value as a whole number limited to 1..64; text that is no number reads as 0.
+std::string clamp_layer(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    const long layer = value < 1 ? 1 : value > 64 ? 64 : value;
+    return std::to_string(layer);
+}
+
+bool printer_ready(int port) {
+    return port >= 0 && sys::printer_status(port) == sys::PrinterStatus::ready;
+}
+
+}  // namespace
+
+Setup default_setup() {
+    Setup setup;
+    for (int k = 0; k < setup_field_count; ++k)
+        setup.values[static_cast<std::size_t>(k)] = setup_fields[static_cast<std::size_t>(k)].default_value;
+    parse_interconnect_layers(setup.values[interconnect_layers_field], setup.groups);
+    return setup;
+}
+
+void read_setup_text(const std::string& text, Setup& setup) {
+    LineReader lines(text);
+    std::string_view line;
+    for (int k = 0; k < setup_field_count && lines.next(line, setup_value_capacity); ++k)
+        setup.values[static_cast<std::size_t>(k)] = std::string(line);
+}
+
+bool read_setup_file(const std::string& path, Setup& setup) {
+    std::string text;
+    const TextFileStatus status = read_text_file(path, text);
+    if (status == TextFileStatus::missing || status == TextFileStatus::unreadable) return false;
+    read_setup_text(text, setup);
+    return true;
+}
+
+std::string setup_text(const Setup& setup) {
+    std::string text;
+    for (const std::string& value : setup.values) text += value + "\n";
+    return text;
+}
+
+bool write_setup_file(const std::string& path, const Setup& setup) {
+    return write_file_atomically(path, setup_text(setup));
+}
+
+int printer_port_of(const std::string& destination) {
+    struct Port {
+        const char* name;
+        int port;
+    };
+    static constexpr Port ports[] = {{"LPT1", 1}, {"LPT2", 2}, {"LPT3", 3}, {"PRN", 0}};
+    for (const Port& p : ports)
+        if (destination == p.name) return p.port;
+    return -1;
+}
+
+void normalise_setup(Setup& setup) {
+    auto& v = setup.values;
+    // The cell name is a cell-directory name (upper case); header and footer name files
+    // and keep their case.
+    v[cell_name_field] = upper(v[cell_name_field]);
+    v[error_destination_field] = upper(v[error_destination_field]);
+    for (const int field : {named_node_layer_field, connector_layer_field,
+                            device_name_layer_field, parameter_layer_field})
+        v[static_cast<std::size_t>(field)] = clamp_layer(v[static_cast<std::size_t>(field)]);
+    for (const int field : {check_opens_field, check_shorts_field, check_floats_field,
+                            check_devices_field})
+        if (v[static_cast<std::size_t>(field)] != "y") v[static_cast<std::size_t>(field)] = "n";
+    parse_interconnect_layers(v[interconnect_layers_field], setup.groups);
+    const double capacitance = std::strtod(v[capacitance_field].c_str(), nullptr);
+    // "inf" and "nan" read as reals too; neither is a capacitance per area.
+    setup.capacitance = std::isfinite(static_cast<float>(capacitance))
+                            ? static_cast<float>(capacitance) : 0.0f;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
+    v[capacitance_field] = buffer;
+    std::string& destination = v[error_destination_field];
+    const bool ready = printer_ready(printer_port_of(destination));
+    if (!ready && (destination.empty() || destination[0] != 'F')) destination.clear();
+    if (!destination.empty() && !ready) destination = "FILE";
+}
+
+std::string apply_override(const std::string& word, Setup& setup) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos) return "'" + word + "' is not of the form FIELD=VALUE";
+    const std::string key = word.substr(0, equals);
+    const std::string value = word.substr(equals + 1);
+    for (int k = 0; k < setup_field_count; ++k) {
+        const SetupField& field = setup_fields[static_cast<std::size_t>(k)];
+        std::string lower;
+        for (const char c : key)
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != field.key) continue;
+        if (value.size() > field.max_length)
+            return "the value of '" + key + "' is longer than " +
+                   std::to_string(field.max_length) + " characters";
+        setup.values[static_cast<std::size_t>(k)] = value;
+        return "";
+    }
+    return "'" + key + "' is not a setup field";
+}
+
+}  // namespace zota::extract
