@@ -115,12 +115,23 @@ class ValueReader {
         real(dropped);
     }
 
-    // A whole line: the line end that closes the value before it is passed first.
+    // The rest of a line. Where only blanks are left of the line holding the value before,
+    // that line end is passed first and the text is the whole next line, so a text may be
+    // empty or begin with blanks. Anything else left there is the text: a stray value then
+    // shifts the texts, and the closing words show the file as invalid.
     void text(std::string& field) {
         if (!ok_) return;
-        if (position_ > 0 && text_[position_ - 1] != '\n') {
-            std::size_t end = text_.find('\n', position_);
-            position_ = end == std::string_view::npos ? text_.size() : end + 1;
+        std::size_t rest = position_;
+        while (rest < text_.size() && (text_[rest] == ' ' || text_[rest] == '\t'))
+            ++rest;
+        bool at_line_start = position_ == 0 || text_[position_ - 1] == '\n';
+        if (!at_line_start) {
+            if (rest < text_.size() && text_[rest] == '\r') ++rest;
+            if (rest >= text_.size() || text_[rest] == '\n') {
+                position_ = rest < text_.size() ? rest + 1 : rest;
+            } else {
+                position_ = rest;
+            }
         }
         LineReader lines(text_.substr(position_));
         std::string_view line;
