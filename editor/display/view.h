@@ -1,0 +1,66 @@
+#pragma once
+// The window of the world shown in the drawing area: a centre and a width in basic units,
+// square pixels, kept inside the representable world. world_to_screen and screen_to_world
+// (editor/display/pointer.h) are the only conversions between basic units and pixels.
+//
+// The view commands ("Fit", "Zoom", the arrows, "Save", "Rstr", ...) build on this; here is
+// what the shell needs to open and save cells: the transform, the per-rank views kept in the
+// constants, and the View and Open layer sets.
+#include <cstdint>
+#include <string_view>
+
+#include "db/constants.h"
+#include "editor/display/screen_layout.h"
+
+namespace zota::editor {
+
+constexpr double min_view_size = 64.0;
+constexpr double max_view_size = 16944988.16;
+constexpr double max_window_edge = 8472494.08;
+constexpr long world_limit = 8388608;
+
+struct ViewState {
+    double view_size = 16000.0;  // width of the world window, basic units
+    double view_cx = 0, view_cy = 0;
+    double aspect = 413.0 / 525.0;  // drawing-area height / width in pixels
+    int screen_cx = 271, screen_cy = 239;
+    // Derived by normalise_view.
+    std::int32_t view_cx_int = 0, view_cy_int = 0;
+    double scale = 525.0 / 16000.0;  // pixels per basic unit
+    std::int32_t world_left = 0, world_right = 0, world_top = 0, world_bottom = 0;
+    std::int32_t detail_limit = 16;
+};
+
+// Takes the drawing area of `geometry` (aspect, centre pixel), applies the size and edge
+// limits and recomputes the derived fields; `drawing_resolution` is at least 10.
+void normalise_view(ViewState& view, const ScreenGeometry& geometry, int drawing_resolution);
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+// World point to pixel: each coordinate rounded half away from zero in single precision and
+// limited to -32767..32767.
+ScreenPoint world_to_screen(const ViewState& view, long x, long y);
+
+// Rounds half away from zero and limits to the world, +-8388608.
+long round_to_world(double value);
+
+// The layer sets in force for the active cell: layer n (1..64) is bit n - 1 of `low` for
+// n <= 32, bit n - 33 of `high` otherwise.
+struct LayerSet {
+    std::uint32_t low = 0, high = 0;
+    bool has(int layer) const;
+    void add(int layer);
+};
+// A View or Open text: words separated by blanks, each cut to 5 characters, each a layer n
+// or a range a-b (missing a is 1, missing b is 64, reversed ranges turned round); numbers
+// outside 1..64 are ignored.
+LayerSet parse_layer_list(std::string_view text);
+// The layers of the entries of a layer-table mask (bit k: entry k + 1).
+LayerSet layers_of_menu_mask(std::int32_t mask, const std::int16_t* layer_numbers, int count);
+
+// The view of one rank kept in and taken back from the constants.
+void keep_rank_view(const ViewState& view, RankView& kept);
+void restore_rank_view(ViewState& view, const RankView& kept);
+
+}  // namespace zota::editor

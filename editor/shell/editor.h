@@ -1,0 +1,102 @@
+#pragma once
+// The editor's whole state: one instance for a run, made by run_editor and handed to every
+// loop, command and drawing routine. What a run loads once (form, constants, directory, font,
+// screen) lives here beside the state of the two loops and of the command being run.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/constants.h"
+#include "db/form.h"
+#include "db/text_font.h"
+#include "editor/display/pointer.h"
+#include "editor/display/screen_layout.h"
+#include "editor/display/view.h"
+#include "editor/shell/bindings.h"
+#include "editor/shell/dialog.h"
+
+namespace zota::editor {
+
+// The part of the state that belongs to the command being run or waited on. A transparent
+// command run while another waits saves the waiting command's copy and puts it back after.
+struct CommandState {
+    int code = code_get;           // current_command of this level
+    std::uint16_t flags = 0;       // the flag word it runs with
+    int command_class = 0;
+    bool chosen_by_key = false;    // never becomes the repeated command
+    bool inside = false;           // runs inside a waiting command (transparent)
+    std::string prompt_suffix;     // shown after the name on the command row, " (Pt.1)"
+    std::vector<WorldPoint> points;  // its points so far (to draw its rubber band again)
+    Rubber rubber = Rubber::none;
+    bool second_anchor_on = false;
+    bool snap_points = true;
+    bool snap_inverted = false;
+};
+
+// What the keyboard coordinate entry holds while X or Y is being typed.
+struct CoordinateEntry {
+    bool active = false;
+    bool typing_y = false;
+    std::string x_text, y_text;
+};
+
+struct Editor {
+    // Loaded once.
+    FormSettings form;
+    Constants constants;
+    TextFont font;
+    VideoOptions video;
+    ScreenGeometry geometry = screen_geometries[0];
+    MenuFlags menu_flags;
+    std::array<std::uint8_t, 65> layer_colour{};  // colour index of layers 1..64
+
+    // Product and memory figures shown on the environment screen.
+    std::string ram_disk_prefix;  // "X:" when a RAM disk is in use
+    bool ram_disk_on = false;
+    std::string memory_mode_name = "DOS";
+    long memory_amount_k = 0;
+    long dos_free_k = 0;
+
+    Dialog dialog;
+    ViewState view;
+    PointerState pointer;
+    GridState grid;
+    LayerSet view_layers, open_layers;
+
+    // The two loops.
+    int active_cell = 0;  // directory number; 0 at the cell level
+    int active_rank = 0;
+    std::string active_name;
+    int current_command = code_get;
+    int repeat_command = code_get;
+    bool cancelled = false;
+    bool quit_now = false;
+    std::string open_next;
+    bool open_at_once = false;  // the cell level opens a cell without drawing its screen
+    bool rank_error = false, load_error = false;
+    bool sort_backup_made = false, dss_backup_made = false;
+    int menu_page = 0;
+    long idle_since = 0;
+    int auto_backup_minutes = 60;
+    bool text_mode = false;
+    bool first_display_done = false;
+    int highlighted_code = -1;    // the menu entry drawn highlighted, -1 none
+    int help_command = -1;        // the command help explains, -1 none
+    int cell_menu_highlight = -1;
+    int depth = 0;                // commands running inside waiting ones
+    CommandState command;
+    CoordinateEntry coordinates;
+    int object_kind = 1;          // 1 boxes, 2 paths, 3 instances of object_cell
+    int object_cell = 0;
+
+    // The cell opened last and its view, for the plot program.
+    std::string last_cell_name;
+    double last_view_cx = 0, last_view_cy = 0, last_view_size = 16000;
+
+    // The command-line cell of start-up.
+    std::string start_cell;
+};
+
+}  // namespace zota::editor
