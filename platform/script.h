@@ -22,6 +22,16 @@
 //
 // Events after a wait are due when the virtual clock reaches them. When the script runs out,
 // the program receives its end-of-script keys (the keys that save and leave) again and again.
+//
+// Example, opening cell INV, zooming in and saving a picture before the program leaves:
+//
+//   type INV
+//   key Enter
+//   wait 5
+//   pointer 320 240
+//   click left
+//   key Shift+F2
+//   shot inv.png
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,18 +50,31 @@ struct ScriptEvent {
     int line = 0;          // line number in the script, for messages
 };
 
-// Parses a whole script. On an unknown line returns false and sets `error` to
-// "FILE:LINE: message"; nothing is run from a script with an error.
+// Parses a whole script (lines end in LF or CR LF; text is UTF-8, turned into code page 437
+// characters). On a bad line returns false and sets `error` to "FILE:LINE: message"; nothing
+// is run from a script with an error. "click" becomes press and release events, "press"
+// press, wait and release, "type" and "line" one key event per character.
 bool parse_script(const std::string& text, const std::string& file_name,
                   std::vector<ScriptEvent>& events, std::string& error);
+// Reads and parses a script file; false with `error` set ("FILE: cannot be read", or the
+// parse error) when it cannot be used.
+bool load_script(const std::string& path, std::vector<ScriptEvent>& events,
+                 std::string& error);
 
 // Maps a key name of the script format (without modifiers) to its key number; 0 when unknown.
+// Named keys are matched without regard to case ("enter", "PgUp"); a single character (or one
+// UTF-8 character of code page 437) is itself, case and all.
 int key_from_name(const std::string& name);
-// The script name of a key number with its shift bits ("Shift+F2", "a", "Enter").
+// The script name of a key number with its shift bits ("Shift+F2", "a", "Enter"). A folded
+// number is named by the keys that give it (85 is "Shift+F2", 1 is "Ctrl+a"); empty when no
+// key gives the number.
 std::string name_of_key(int key, unsigned shift);
 
-// Takes "--script FILE" out of argv (and reads ZOTA_SCRIPT when it is absent). Returns the
-// script path, or an empty string. Every program calls this first.
+// Takes "--script FILE" (or "--script=FILE") out of argv and remembers FILE for script_path().
+// Returns script_path(). A "--script" without a file name ends the program with a message on
+// standard error and exit status 2. Every program calls this first.
 std::string take_script_argument(int& argc, char** argv);
+// The script of this run: the one taken from the command line, else ZOTA_SCRIPT, else empty.
+std::string script_path();
 
 }  // namespace zota::platform
