@@ -55,6 +55,8 @@ struct Editor {
     // Product and memory figures shown on the environment screen.
     std::string ram_disk_prefix;  // "X:" when a RAM disk is in use
     bool ram_disk_on = false;
+    bool ram_disk_lost = false;  // a RAM disk write failed: the environment screen says so
+    int clock_second = -1;  // the second the clock shows, -1 before it is drawn
     std::string memory_mode_name = "DOS";
     long memory_amount_k = 0;
     long dos_free_k = 0;
