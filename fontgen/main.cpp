@@ -1,0 +1,20 @@
+// fontgen [fontfile]: installs character cells into a text font file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fontgen/font_maker.h"
+#include "platform/console.h"
+#include "platform/script.h"
+
+int main(int argc, char** argv) {
+    zota::platform::take_script_argument(argc, argv);
+    if (!zota::console::open_console()) {
+        std::fprintf(stderr, "fontgen: no text screen could be opened\n");
+        return zota::fontgen::font_maker_no_console;
+    }
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const int status = zota::fontgen::run_font_maker(words);
+    zota::console::close_console();
+    return status;
+}
