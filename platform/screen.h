@@ -61,13 +61,18 @@ inline void put_pixel(int x, int y, int colour, const ClipRect& clip) {
 void draw_span(int x1, int x2, int y, int colour, std::uint8_t mask, const ClipRect& clip);
 
 // Draws `count` 8 x 16 text cells from cell (column, row), cell (1, 1) at pixel (0, 0), none
-// past the right edge. Each glyph is 8 x 12, drawn 2 rows below the cell top, background
-// first. Codes 32..126 are ASCII, 24..27 the arrows up, down, right, left, 127 a delta; codes
-// below 24 or above 127 leave their cell as it was; after a NUL the rest of the field is
-// blank. A text whose first byte is 0xFF draws the built-in 36-character message instead.
+// past the right edge (nor below the bottom). Each cell is filled with the background first,
+// then its 8 x 12 glyph is drawn in the foreground 2 rows below the cell top. Codes 32..126
+// are ASCII, 24..27 the arrows up, down, right, left, 127 a delta (28..31 are blank); codes
+// below 24 or above 127 leave their cell as it was; the NUL and every cell after it in the
+// field are blank. A text whose first byte is 0xFF draws the 36 cells of the built-in message
+// instead, whatever the count. Colours are 0..15 (higher bits are ignored); `text` may be
+// null when count is 0.
+constexpr int builtin_message_length = 36;
 void draw_text_cells(int column, int row, const char* text, int count, int foreground,
                      int background);
-// Fills text cells (col1, row1) to (col2, row2), inclusive, with `colour`.
+// Fills text cells (col1, row1) to (col2, row2), inclusive and in either order, with
+// `colour`, clipped to the screen.
 void clear_text_window(int col1, int row1, int col2, int row2, int colour);
 
 // Keyboard. key_available never blocks; read_key blocks and gives an extended key as 0, then
@@ -77,7 +82,7 @@ int read_key();
 unsigned shift_state();  // zota::keys shift bits
 
 // Mouse: true when one is present (always in a window; in headless runs unless
-// ZOTA_NO_MOUSE is set).
+// ZOTA_NO_MOUSE is set). Also clears the presses and the motion not yet read.
 bool mouse_reset();
 // Presses of button 0 (left) or 1 (right) since the last call for that button.
 int mouse_presses(int button);
@@ -89,24 +94,34 @@ void mouse_motion(int& dx, int& dy);
 // and want to stay in step with the host's).
 void mouse_position(int& x, int& y);
 
-// Free-running clock ticks, 18.2 per second; virtual (advanced by the script) when headless.
+// Free-running clock ticks, 18.2 per second from the opening of the screen; virtual when
+// headless (one tick each time the program looks at it).
+constexpr double ticks_per_second = 1193182.0 / 65536.0;
 long tick_count();
 
 // Shows any pending changes now (the input calls do this too).
 void present();
-// Writes the current picture as an indexed PNG; false on failure.
+// Writes the current picture as an indexed 16-colour PNG (the palette scaled to 0..255),
+// replacing the file atomically; false on failure. Equal pictures give equal bytes.
 bool save_png(const std::string& path);
+// The picture as the backend shows it, read back from the window when there is one (after
+// presenting any pending drawing): one RGB triple (0..255) per screen pixel, row by row. False
+// when no screen is open or the window cannot be read.
+bool capture_shown(std::vector<std::uint8_t>& rgb);
 
 // The mapping a "world X Y" script line needs: basic units to a screen pixel. The program
 // installs it once its view exists; false from it means the point is not on the screen.
 void set_world_mapper(std::function<bool(long wx, long wy, int& px, int& py)> mapper);
 // The keys delivered, again and again, once the script has run out (the program's way to
-// save and leave, for example Ctrl+End then Esc). Key numbers as zota::keys::extended().
+// save and leave, for example Ctrl+End then Esc). Key numbers as zota::keys::extended(),
+// folded as read_key gives them (256 + 117 for Ctrl+End). A window delivers them
+// once when the user closes it. Escape until a program names its own.
 void set_end_of_script_keys(const std::vector<int>& keys);
 // True once every event of the script has been delivered.
 bool script_finished();
 
-// Around an outside program: the window stays but shows nothing new until resume.
+// Around an outside program: the window stays but shows nothing new until resume, which
+// shows the picture again and drops the keys and motion that came in meanwhile.
 void suspend();
 void resume();
 

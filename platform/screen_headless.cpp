@@ -1,0 +1,92 @@
+// The pixel screen without a window: the framebuffer stays in memory, input comes from the
+// script on the virtual clock, and "shot FILE" saves the picture as PNG.
+#include <cstdio>
+
+#include "platform/png_writer.h"
+#include "platform/screen.h"
+#include "platform/screen_backend.h"
+#include "platform/script.h"
+#include "platform/script_player.h"
+
+namespace zota::screen::detail {
+
+namespace {
+
+class HeadlessBackend final : public Backend, private platform::ScriptTarget {
+public:
+    bool open(int, int) override {
+        const std::string path = platform::script_path();
+        if (!path.empty()) {
+            std::string error;
+            if (!player_.load(path, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return false;
+            }
+        }
+        end_keys_changed();
+        return true;
+    }
+    void close() override {}
+    void present() override { framebuffer.dirty = false; }
+
+    void gather(Need need) override {
+        player_.poll(*this);
+        // Looking at the clock, or finding no key or nothing new at the mouse, lets one tick
+        // pass (so a loop that only watches a held button still sees the script go on).
+        if (need == Need::clock || (need == Need::keys && input.keys.empty()) ||
+            (need == Need::mouse && input.looked)) {
+            player_.tick();
+            player_.poll(*this);
+        }
+    }
+    void wait_for_key() override { player_.wait_for_key(*this); }
+    long ticks() override { return player_.now(); }
+
+    bool capture(std::vector<std::uint8_t>& rgb) override {
+        rgb.resize(framebuffer.pixels.size() * 3);
+        std::size_t i = 0;
+        for (std::uint8_t p : framebuffer.pixels)
+            for (int c = 0; c < 3; ++c) rgb[i++] = platform::palette_to_8bit(framebuffer.palette[p & 15][c]);
+        return true;
+    }
+    bool is_headless() const override { return true; }
+    bool script_finished() const override { return player_.finished(); }
+    void end_keys_changed() override { player_.set_end_keys(input.end_keys); }
+
+private:
+    // ScriptTarget
+    void key(int k, unsigned shift) override { push_key(k, shift); }
+    void pointer(long x, long y) override { move_pointer_to(clamp_int(x), clamp_int(y)); }
+    void cell(long column, long row) override {
+        move_pointer_to(clamp_int((column - 1) * 8 + 4), clamp_int((row - 1) * 16 + 8));
+    }
+    void world(long x, long y, int line) override {
+        int px = 0, py = 0;
+        if (input.world_mapper && input.world_mapper(x, y, px, py)) {
+            move_pointer_to(px, py);
+            return;
+        }
+        std::fprintf(stderr, "%s:%d: the point %ld %ld is not on the screen\n",
+                     player_.name().c_str(), line, x, y);
+    }
+    void button(int b, bool down) override { set_button(b, down); }
+    void shot(const std::string& file, int line) override {
+        if (!save_png(file))
+            std::fprintf(stderr, "%s:%d: %s cannot be written\n", player_.name().c_str(), line,
+                         file.c_str());
+    }
+    bool keys_waiting() override { return !input.keys.empty(); }
+    bool mouse_unread() override { return !input.looked; }
+
+    static int clamp_int(long v) {
+        return static_cast<int>(v < -1000000 ? -1000000 : (v > 1000000 ? 1000000 : v));
+    }
+
+    platform::ScriptPlayer player_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace zota::screen::detail
