@@ -24,8 +24,8 @@ class OutlineBuilder {
         bool cut = false;
         Real kept_sign = 0;
         for (int k = 0; k < segments; ++k) {
-            Real s = h_ * Real(std::sin(theta));
-            Real c = h_ * Real(std::cos(theta));
+            Real sin_theta = Real(std::sin(theta)), cos_theta = Real(std::cos(theta));
+            Real s = h_ * sin_theta, c = h_ * cos_theta;
             Real x = Real(points[k].x), y = Real(points[k].y);
             if (k == 0) {
                 Real bx = extended_ ? c : Real(0), by = extended_ ? s : Real(0);
@@ -58,7 +58,7 @@ class OutlineBuilder {
                 kept_sign = sign;
                 t = sign * h_;
             }
-            Real tc = t * Real(std::cos(theta)), ts = t * Real(std::sin(theta));
+            Real tc = t * cos_theta, ts = t * sin_theta;
             store(x1 + tc + s, y1 + ts - c, x1 - tc - s, y1 - ts + c, k + 1);
             theta = next;
         }
