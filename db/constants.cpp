@@ -172,6 +172,16 @@ class ValueReader {
     bool ended_right_ = false;
 };
 
+// printf's "%g" as the C locale gives it, whatever locale the program runs in: a decimal comma
+// would make the file unreadable.
+std::string general_format(double value) {
+    char buffer[40];
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    (void)error;  // 40 characters hold any double in this format
+    return std::string(buffer, end);
+}
+
 // A text as the reader will take it back: up to the first line-end or NUL character, cut to
 // the reader's length.
 std::string_view as_line(std::string_view text, std::size_t limit) {
@@ -213,9 +223,7 @@ class ValueWriter {
     }
     template <class T>
     void real(const T& field) {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(field));
-        put(buffer);
+        put(general_format(static_cast<double>(field)).c_str());
     }
     void fixed_real(float value) { real(value); }
 
@@ -418,9 +426,8 @@ std::string format_constants(const Constants& constants) {
     out.reserve(4096);
     out += version_text;
     out += '\n';
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%g\n", constants.units_per_physical);
-    out += buffer;
+    out += general_format(constants.units_per_physical);
+    out += '\n';
     out += as_line(constants.unit_name, Constants::unit_name_chars);
     out += '\n';
     out += as_line(constants.colour_letters, Constants::colour_letter_chars);
