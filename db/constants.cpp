@@ -75,7 +75,7 @@ bool parse_integer(std::string_view text, std::size_t& position, long long& valu
 }
 
 // The value part after line 4, read as formatted input: numbers and words are separated by
-// any white space; a text is a whole line. The first value that does not convert stops the
+// any white space; a text is the rest of a line. The first value that does not convert stops the
 // reading, since a valid file needs every one of them.
 class ValueReader {
   public:

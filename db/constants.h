@@ -97,8 +97,8 @@ struct Constants {
     float x_mickey_multiplier = 1;
     float y_mickey_multiplier = 1;
 
-    // The View and Open layer lists typed for each rank (rank r at index r - 1). A text is a
-    // whole line of the file, so it may hold blanks and may be empty.
+    // The View and Open layer lists typed for each rank (rank r at index r - 1). Each is
+    // written as a line of its own, so it may hold blanks and may be empty.
     std::array<std::string, ranks> view_text;
     std::array<std::string, ranks> open_text;
     // Bit k: entry k + 1 of the form file's layer table (all bits set: every entry).
