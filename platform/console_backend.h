@@ -54,12 +54,14 @@ public:
     virtual void emergency_restore() {}
 };
 
-// The window's picture: 8 x 16 pixels a cell, in 0xAARRGGBB.
+// The window's picture: 8 x 16 pixels a cell, each a colour 0..15 of the text mode's fixed
+// colours (red, green, blue, each 0..63 as on the pixel screen's palette).
 constexpr int window_width = columns * 8;
 constexpr int window_height = rows * 16;
-// Draws a frame into window_width x window_height pixels: each cell's glyph in its colours,
-// the cursor as an underline in its cell's foreground.
-void render_frame(const Frame& frame, std::uint32_t* pixels);
+extern const std::uint8_t text_palette[16][3];
+// Draws a frame into window_width x window_height colour indices: each cell's glyph in its
+// colours, the cursor as an underline in its cell's foreground.
+void render_frame(const Frame& frame, std::uint8_t* pixels);
 
 std::unique_ptr<Backend> make_terminal_backend();
 std::unique_ptr<Backend> make_window_backend();

@@ -19,11 +19,11 @@ namespace zota::console::detail {
 
 namespace {
 
-// The text mode's colours. Fixed: unlike the pixel screen, the console has no palette to set.
-constexpr std::uint32_t text_colours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+std::uint32_t argb(int colour) {
+    const std::uint8_t* c = text_palette[colour & 15];
+    const auto wide = [](std::uint8_t v) { return static_cast<std::uint32_t>((v * 255 + 31) / 63); };
+    return 0xFF000000u | (wide(c[0]) << 16) | (wide(c[1]) << 8) | wide(c[2]);
+}
 
 int whole_scale(int desktop_w, int desktop_h) {
     if (const char* wanted = std::getenv("ZOTA_SCALE")) {
@@ -56,7 +56,9 @@ public:
         if (!texture_) return fail();
         SDL_RenderSetLogicalSize(renderer_, window_width, window_height);
         SDL_StartTextInput();
-        pixels_.assign(static_cast<std::size_t>(window_width) * window_height, 0);
+        indices_.assign(static_cast<std::size_t>(window_width) * window_height, 0);
+        pixels_.assign(indices_.size(), 0);
+        for (int i = 0; i < 16; ++i) colours_[i] = argb(i);
         start_ = SDL_GetTicks64();
         return true;
     }
@@ -74,7 +76,8 @@ public:
 
     void show(const Frame& frame) override {
         last_ = frame;
-        render_frame(frame, pixels_.data());
+        render_frame(frame, indices_.data());
+        for (std::size_t i = 0; i < indices_.size(); ++i) pixels_[i] = colours_[indices_[i]];
         SDL_UpdateTexture(texture_, nullptr, pixels_.data(), window_width * 4);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -177,18 +180,27 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool video_ = false;
+    std::vector<std::uint8_t> indices_;
     std::vector<std::uint32_t> pixels_;
+    std::uint32_t colours_[16] = {};
     Frame last_;
     Uint64 start_ = 0;
 };
 
 }  // namespace
 
-void render_frame(const Frame& frame, std::uint32_t* pixels) {
+// The text mode's colours. Fixed: unlike the pixel screen, the console has no palette to set.
+const std::uint8_t text_palette[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+
+void render_frame(const Frame& frame, std::uint8_t* pixels) {
     for (int i = 0; i < cell_count; ++i) {
         const Cell& c = frame.cells[i];
-        const std::uint32_t fg = 0xFF000000u | text_colours[c.attribute & 15];
-        const std::uint32_t bg = 0xFF000000u | text_colours[c.attribute >> 4];
+        const std::uint8_t fg = c.attribute & 15;
+        const std::uint8_t bg = c.attribute >> 4;
         const int x0 = (i % columns) * platform::glyph_width;
         const int y0 = (i / columns) * platform::cell_glyph_height;
         const bool cursor_here = frame.cursor_on && i == (frame.cursor_row - 1) * columns + frame.cursor_column - 1;
@@ -196,7 +208,7 @@ void render_frame(const Frame& frame, std::uint32_t* pixels) {
             std::uint8_t bits = platform::cp437_glyphs[c.character][y];
             // The cursor is the text mode's underline, in the cell's foreground colour.
             if (cursor_here && y >= platform::cell_glyph_height - 2) bits = 0xFF;
-            std::uint32_t* row = pixels + static_cast<std::size_t>(y0 + y) * window_width + x0;
+            std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + y) * window_width + x0;
             for (int x = 0; x < platform::glyph_width; ++x) row[x] = (bits & (0x80 >> x)) ? fg : bg;
         }
     }
