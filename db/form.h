@@ -49,7 +49,7 @@ struct FormSettings {
     std::string video_mode;        // the display's name for the screen size
     std::string hardcopy_command;  // run by "Hcpy"
     std::string plot_program;      // empty: "Plot" does nothing
-    std::string font_path;         // never empty after read_form
+    std::string font_path;         // never empty after a read_form that found the file
     std::string pool_dir;          // empty, or a folder ending in "/"
     std::string memory_mode_text;  // "DOS", "EMS", "XMS", "DISK" or empty (chosen later)
 
