@@ -1,13 +1,15 @@
 // Build-time tool: makes the glyph tables of platform/glyphs.h from Debian's PSF console
 // fonts (gzip-compressed or plain).
 //
-//   make_glyphs OUT.cpp --cells FONT16... --small FONT14
+//   make_glyphs OUT.cpp --cells FONT16... --small FONT14 --delta FONT14
 //
 // The 8 x 16 cells take each code page 437 character from the first of the FONT16 fonts
 // whose Unicode table has it, so one font gives the look and the others fill its gaps. The
 // 8 x 12 glyphs come from a 14-row font with two rows taken out: the top row (only the tips
 // of $ ^ ` reach it) and the first row below the baseline, which keeps every descender and the
-// underscore visible and the baseline the same for all characters.
+// underscore visible and the baseline the same for all characters. The delta of code 127 comes
+// from the --delta font, whose straight-sided triangle cannot be taken for the house symbol
+// that code 127 is in the 8 x 16 cells.
 #include <zlib.h>
 
 #include <cstdint>
@@ -167,10 +169,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) return fail("usage: make_glyphs OUT.cpp --cells FONT16... --small FONT14");
+    if (argc < 7) return fail("usage: make_glyphs OUT.cpp --cells FONT16... --small FONT14 --delta FONT14");
     std::vector<Font> cell_fonts;
-    Font small_font;
-    bool have_small = false;
+    Font small_font, delta_font;
+    bool have_small = false, have_delta = false;
     std::string error;
     int mode = 0;
     for (int i = 2; i < argc; ++i) {
@@ -178,6 +180,8 @@ int main(int argc, char** argv) {
             mode = 1;
         } else if (std::strcmp(argv[i], "--small") == 0) {
             mode = 2;
+        } else if (std::strcmp(argv[i], "--delta") == 0) {
+            mode = 3;
         } else if (mode == 1) {
             cell_fonts.emplace_back();
             if (!load_font(argv[i], cell_fonts.back(), error)) return fail(error);
@@ -186,11 +190,15 @@ int main(int argc, char** argv) {
             if (!load_font(argv[i], small_font, error)) return fail(error);
             if (small_font.height != 14) return fail(std::string(argv[i]) + ": not 14 rows high");
             have_small = true;
+        } else if (mode == 3 && !have_delta) {
+            if (!load_font(argv[i], delta_font, error)) return fail(error);
+            if (delta_font.height != 14) return fail(std::string(argv[i]) + ": not 14 rows high");
+            have_delta = true;
         } else {
             return fail(std::string("unexpected argument ") + argv[i]);
         }
     }
-    if (cell_fonts.empty() || !have_small) return fail("needs --cells and --small fonts");
+    if (cell_fonts.empty() || !have_small || !have_delta) return fail("needs --cells, --small and --delta fonts");
 
     std::vector<std::vector<std::uint8_t>> cells(256, std::vector<std::uint8_t>(16, 0));
     for (int c = 1; c < 255; ++c) {
@@ -201,12 +209,13 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::vector<std::uint8_t>> small(256, std::vector<std::uint8_t>(12, 0));
-    const std::vector<Font> small_fonts{small_font};
+    const std::vector<Font> small_fonts{small_font}, delta_fonts{delta_font};
     for (int c = 24; c < 128; ++c) {
         if (c >= 28 && c < 32) continue;
-        const char32_t u = c == 127 ? 0x0394 : zota::platform::cp437_to_unicode(static_cast<std::uint8_t>(c));
-        const std::vector<std::uint8_t>* g = find_glyph(small_fonts, u);
-        if (!g) return fail(small_font.path + ": has no glyph for code " + std::to_string(c));
+        const bool delta = c == 127;
+        const char32_t u = delta ? 0x0394 : zota::platform::cp437_to_unicode(static_cast<std::uint8_t>(c));
+        const std::vector<std::uint8_t>* g = find_glyph(delta ? delta_fonts : small_fonts, u);
+        if (!g) return fail((delta ? delta_font : small_font).path + ": has no glyph for code " + std::to_string(c));
         int row = 0;
         for (int r = 0; r < 14; ++r)
             if (r != 0 && r != 12) small[c][row++] = (*g)[r];
@@ -218,8 +227,8 @@ int main(int argc, char** argv) {
     if (!out) return fail(temporary + ": cannot be written");
     std::fprintf(out, "// Made by make_glyphs from:");
     for (const Font& f : cell_fonts) std::fprintf(out, " %s", f.path.c_str());
-    std::fprintf(out, " %s\n#include \"platform/glyphs.h\"\n\nnamespace zota::platform {\n\n",
-                 small_font.path.c_str());
+    std::fprintf(out, " %s %s\n#include \"platform/glyphs.h\"\n\nnamespace zota::platform {\n\n",
+                 small_font.path.c_str(), delta_font.path.c_str());
     write_table(out, "cp437_glyphs", 16, cells);
     write_table(out, "small_glyphs", 12, small);
     std::fprintf(out, "}  // namespace zota::platform\n");

@@ -1,0 +1,168 @@
+// Draws a fixed scene that uses every drawing operation of the pixel screen, for the golden
+// pictures and for comparing the window with the framebuffer.
+//
+//   scene_program W H OUT.png      headless: draw the scene at W x H and save it
+//   scene_program --window W H     in a window: draw, read the window back and compare it
+//                                  with the framebuffer through the palette; exit 0 when they
+//                                  agree, 1 when not, 2 when no window could be opened
+//   scene_program --ignore-keys    headless: read keys for ever without leaving
+//   scene_program --watch-mouse    headless: look at the mouse for ever, never at the keys
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+
+namespace screen = zota::screen;
+
+namespace {
+
+// A checkerboard of colours 2 and 3, so that what is left alone and what is drawn over show.
+void pattern(int x1, int y1, int x2, int y2, const screen::ClipRect& clip) {
+    for (int y = y1; y <= y2; ++y) screen::draw_span(x1, x2, y, ((y / 4) & 1) ? 2 : 3, 0xFF, clip);
+    for (int y = y1; y <= y2; ++y) screen::draw_span(x1, x2, y, 128 + 1, 0xF0, clip);
+}
+
+void draw_scene(int w, int h) {
+    const screen::ClipRect all = screen::whole_screen();
+    screen::clear_text_window(1, 1, w / 8, h / 16, 1);
+
+    // Colour swatches 0..15 along the top; colour 6 is changed afterwards, recolouring them.
+    for (int c = 0; c < 16; ++c)
+        for (int y = 4; y < 20; ++y) screen::draw_span(8 + c * 20, 8 + c * 20 + 17, y, c, 0xFF, all);
+    screen::set_palette_entry(6, 63, 40, 0);
+    screen::set_palette_entry(13, 70, -5, 63);  // limited to 63 and 0
+
+    // Masked spans, replacing and XOR, one band per mask.
+    const std::uint8_t masks[] = {0xFF, 0xAA, 0x55, 0xF0, 0x0F, 0x81, 0x18, 0x00};
+    for (int i = 0; i < 8; ++i)
+        for (int y = 0; y < 6; ++y) {
+            screen::draw_span(8, 200, 28 + i * 8 + y, 14, masks[i], all);
+            screen::draw_span(220, 420, 28 + i * 8 + y, 15, 0xFF, all);
+            screen::draw_span(420, 220, 28 + i * 8 + y, 128 + 9, masks[i], all);  // reversed ends
+        }
+
+    // XOR twice restores: a patterned block crossed twice by XOR spans and pixels is as before.
+    pattern(440, 28, 600, 88, all);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 36; y < 80; ++y) screen::draw_span(450, 590, y, 128 + 15, 0xCC, all);
+        for (int i = 0; i < 50; ++i) screen::put_pixel(460 + i * 2, 40 + i, 128 + 7, all);
+    }
+    // ...and once leaves a visible cross.
+    for (int y = 56; y < 60; ++y) screen::draw_span(440, 600, y, 128 + 15, 0xFF, all);
+
+    // Clipping at each edge of a named rectangle: a patterned frame shows the rectangle; spans
+    // and pixels aimed across every edge stop at it.
+    const screen::ClipRect box{40, 110, w - 41, h - 130};
+    pattern(box.x1, box.y1, box.x2, box.y2, all);
+    for (int y = box.y1 - 20; y <= box.y2 + 20; y += 7) {
+        screen::draw_span(box.x1 - 30, box.x1 + 20, y, 12, 0xFF, box);
+        screen::draw_span(box.x2 - 20, box.x2 + 30, y, 10, 0xEE, box);
+    }
+    for (int x = box.x1 + 40; x < box.x2 - 40; x += 9) {
+        screen::draw_span(x, x + 4, box.y1 - 1, 4, 0xFF, box);  // a row above: nothing
+        screen::draw_span(x, x + 4, box.y1, 4, 0xFF, box);      // the top row itself
+        screen::draw_span(x, x + 4, box.y2, 5, 0xFF, box);
+        screen::draw_span(x, x + 4, box.y2 + 1, 5, 0xFF, box);
+    }
+    for (int i = -40; i < 400; ++i) {
+        screen::put_pixel(box.x1 - 20 + i, box.y1 - 20 + i, 14, box);
+        screen::put_pixel(box.x2 + 20 - i, box.y1 - 20 + i, 11, box);
+        screen::put_pixel(box.x1 + 100 + i / 4, box.y2 - 300 + i, 128 + 6, box);
+    }
+    // The screen's own edges, with the whole screen as the rectangle.
+    for (int i = 0; i < 40; ++i) {
+        screen::put_pixel(-20 + i, h - 30 + i, 15, all);
+        screen::put_pixel(w - 20 + i, -20 + i, 15, all);
+        screen::put_pixel(w - 20 + i, h - 30 + i, 15, all);
+        screen::draw_span(-100, 10, h - 40 + i, 13, 0xFF, all);
+        screen::draw_span(w - 10, w + 100, h - 40 + i, 13, 0xFF, all);
+    }
+    screen::draw_span(0, w - 1, -1, 15, 0xFF, all);
+    screen::draw_span(0, w - 1, h, 15, 0xFF, all);
+
+    // Text cells: every printable code, the arrows and the delta, codes that leave their cell
+    // alone over a pattern, a NUL that blanks the rest, the built-in message, and the right
+    // edge, where cells that do not fit are not drawn.
+    const int text_row = (box.y1 + 40) / 16 + 1;
+    std::string printable;
+    for (int c = 32; c < 80; ++c) printable += static_cast<char>(c);
+    screen::draw_text_cells(7, text_row, printable.data(), static_cast<int>(printable.size()), 15, 0);
+    printable.clear();
+    for (int c = 80; c < 128; ++c) printable += static_cast<char>(c);
+    screen::draw_text_cells(7, text_row + 1, printable.data(), static_cast<int>(printable.size()), 0, 7);
+    const char arrows[] = {24, 25, 26, 27, 127, ' ', 28, 29, 30, 31};
+    screen::draw_text_cells(7, text_row + 2, arrows, 10, 14, 4);
+    pattern(48, (text_row + 2) * 16, 48 + 20 * 8 - 1, (text_row + 3) * 16 - 1, all);
+    const char left_alone[] = {'A', 1, 'B', 23, 'C', static_cast<char>(128), 'D', static_cast<char>(200),
+                               'E', static_cast<char>(254), 'F', static_cast<char>(0xFF), 'G', 0, 'x', 'y', 'z', 'w', 'v', 'u'};
+    screen::draw_text_cells(7, text_row + 3, left_alone, 20, 15, 5);
+    const char message[] = {static_cast<char>(0xFF), 'n', 'o', 't', ' ', 's', 'h', 'o', 'w', 'n'};
+    screen::draw_text_cells(7, text_row + 5, message, 10, 11, 1);
+    const char edge[] = "EDGE<>";
+    screen::draw_text_cells(w / 8 - 2, text_row + 6, edge, 6, 15, 12);
+    screen::draw_text_cells(1, h / 16, "bottom row", 10, 0, 14);
+    screen::draw_text_cells(w / 8 - 3, h / 16 + 1, "gone", 4, 0, 14);  // below the screen
+
+    // Text windows, corners given either way round.
+    screen::clear_text_window(30, text_row + 8, 20, text_row + 10, 2);
+    screen::clear_text_window(22, text_row + 9, 28, text_row + 9, 128 + 14);
+}
+
+int compare_window(int w, int h) {
+    if (!screen::open_screen(w, h)) return 2;
+    draw_scene(w, h);
+    screen::present();
+    std::vector<std::uint8_t> shown;
+    if (!screen::capture_shown(shown)) {
+        std::fprintf(stderr, "scene_program: the window cannot be read back\n");
+        screen::close_screen();
+        return 1;
+    }
+    long wrong = 0;
+    const auto& fb = screen::framebuffer;
+    for (std::size_t i = 0; i < fb.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            const int want = zota::platform::palette_to_8bit(fb.palette[fb.pixels[i]][c]);
+            if (shown[i * 3 + c] != want) {
+                if (wrong < 5)
+                    std::fprintf(stderr, "pixel %zu,%zu component %d: window %d, framebuffer %d\n",
+                                 i % fb.width, i / fb.width, c, shown[i * 3 + c], want);
+                ++wrong;
+                break;
+            }
+        }
+    screen::close_screen();
+    std::printf("%dx%d: %ld pixels differ\n", w, h, wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zota::platform::take_script_argument(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--window") == 0) return compare_window(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "--ignore-keys") == 0) {
+        if (!screen::open_screen(640, 480)) return 2;
+        for (;;) screen::read_key();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--watch-mouse") == 0) {
+        if (!screen::open_screen(640, 480)) return 2;
+        for (;;) screen::mouse_presses(0);
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: scene_program W H OUT.png | --window W H | --ignore-keys | --watch-mouse\n");
+        return 2;
+    }
+    setenv("ZOTA_SCREEN", "headless", 1);
+    const int w = std::atoi(argv[1]), h = std::atoi(argv[2]);
+    if (!screen::open_screen(w, h)) return 2;
+    draw_scene(w, h);
+    const bool saved = screen::save_png(argv[3]);
+    screen::close_screen();
+    return saved ? 0 : 1;
+}
