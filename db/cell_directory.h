@@ -114,11 +114,12 @@ private:
 bool is_valid_cell_name(std::string_view name, int cell_count);
 // True when cell `child` exists and its rank is below `parent_rank`.
 bool rank_allows(const CellDirectory& directory, int parent_rank, int child);
-std::string upper_case(std::string_view text);
 
 // Reads CELLS5.DBD (the editor's reader: names upper-cased, a rank_word with bit 8 becomes
 // its rank with the pool bit). False when the file cannot be opened or read; the directory
-// is then empty.
+// is then empty. Values are taken at their field's width (16-bit fields keep the low 16
+// bits, extents are limited to the 32-bit range). Only the first text_file_limit bytes
+// (db/text_lines.h) are read.
 bool read_directory(CellDirectory& directory, const std::string& path = directory_file_name);
 // The extractor's and the checker's reader: the same, but rank_word is kept as read.
 bool read_directory_reduced(CellDirectory& directory,

@@ -15,7 +15,10 @@
 // File names are prefix + name + ".BP5" / ".CL5". Prefixes: empty (the drawing folder, the
 // current directory), the RAM disk prefix (the RDISK= folder with "/" appended; the cache is
 // on only when that folder is not the current directory), or the pool prefix (the POOL=
-// folder, a "/" appended when it lacks one). Folder names keep their case.
+// folder, a "/" appended when it lacks one). Folder names keep their case. A cell name
+// from a file is used only when it passes the character rule of cell names (1 to 8 of the
+// allowed characters; no "/", "\\", "." or ":"), so CELLS5.DBD can never point a read or a
+// write outside its folder; such a cell's operations fail like a missing file.
 #include <string>
 
 #include "db/cell_directory.h"
@@ -72,7 +75,8 @@ public:
     int read_instances(const std::string& prefix, const std::string& name, int list, int keep);
     // The cell's instances from the drawing folder into `list`, replacing / appending, after
     // the capacity test (entry's instance_total + kept below 16,381; else "%s Cells" into
-    // last_message and nothing is read). On success level_cell[list] = cell.
+    // last_message and nothing is read). On success of a load level_cell[list] = cell; an
+    // append leaves level_cell alone (the list then holds more than one cell's instances).
     int load_instances(int cell, int list);
     int append_instances(int cell, int list);
     // load_instances through the RAM disk cache.
@@ -94,15 +98,19 @@ public:
     int load_geometry(int cell);
     int append_geometry(int cell);
     int load_geometry_cached(int cell);
-    // Replaces the geometry from NAME.BP5 of the drawing folder (backups).
-    int load_geometry_by_name(const std::string& name);
+    // Replaces the geometry from NAME.BP5 of the drawing folder (backups of the active
+    // cell). resident_cell becomes `as_cell`: the active cell when its backup is restored
+    // into it, or 0 (unknown) otherwise, so that drawing never takes the store's geometry
+    // for a cell it is not.
+    int load_geometry_by_name(const std::string& name, int as_cell = 0);
 
     // ---- Writers ------------------------------------------------------------------------
     int write_instances(const std::string& prefix, const std::string& name, int list);
     int save_instances(int cell);  // list 0 to the drawing folder
     int save_instances_by_name(const std::string& name);
-    // List `list` to the RAM disk; sets ram_write_failed and shows ram_disk_message on
-    // failure (not while quiet_ram_errors).
+    // List `list` to the RAM disk. Success sets the cell's cl5_cached; failure sets
+    // ram_write_failed, shows ram_disk_message (not while quiet_ram_errors), clears
+    // cl5_cached and removes the RAM disk copy. cache_geometry likewise with bp5_cached.
     int cache_instances(int cell, int list);
     int write_geometry(const std::string& prefix, const std::string& name);
     int save_geometry(int cell);
