@@ -97,10 +97,13 @@ NodeId node_at(const ShapeTable& table, const CellGeometry& cell, IntPoint p) {
     return node;
 }
 
-void compute_areas(ShapeTable& table) {
-    for (const std::int32_t id : table.areas)
+bool compute_areas(ShapeTable& table, PassEvents* events) {
+    for (const std::int32_t id : table.areas) {
+        if (events && events->poll_abort()) return false;
         table.area[static_cast<std::size_t>(id)] =
             static_cast<float>(outline_area(table.outline(id), table.rect[static_cast<std::size_t>(id)]));
+    }
+    return true;
 }
 
 }  // namespace zota::extract

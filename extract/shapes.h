@@ -14,6 +14,7 @@
 #include "extract/cell_geometry.h"
 #include "extract/geometry.h"
 #include "extract/interconnect.h"
+#include "extract/pass_events.h"
 #include "extract/rect_index.h"
 
 namespace zota::extract {
@@ -76,8 +77,9 @@ void find_shapes_at(const ShapeTable& table, const CellGeometry& cell, IntPoint 
 // The node of the last shape the containment tests find at p, or 0 when none holds it.
 NodeId node_at(const ShapeTable& table, const CellGeometry& cell, IntPoint p);
 
-// Sets `area` of every area shape: the counted area of its outline (0 for lines).
-void compute_areas(ShapeTable& table);
+// Sets `area` of every area shape: the counted area of its outline (0 for lines). ESC is
+// looked for before each shape when `events` is given; false when the run was aborted.
+bool compute_areas(ShapeTable& table, PassEvents* events = nullptr);
 
 // ---- implementation of the template ----
 std::vector<std::int32_t>& containment_scratch();

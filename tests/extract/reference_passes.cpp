@@ -289,6 +289,18 @@ Result run_node_passes(const CellGeometry& cell, const InterconnectGroups& group
     return out;
 }
 
+bool plain_area_contact(OutlineView a, const Rect& ra, OutlineView b, const Rect& rb) {
+    Slot sa{{a.points, a.points + a.count}, ra};
+    Slot sb{{b.points, b.points + b.count}, rb};
+    return plain_area_contact(sa, sb);
+}
+
+bool plain_line_contact(OutlineView a, OutlineView b) {
+    Slot sa{{a.points, a.points + a.count}, {}};
+    Slot sb{{b.points, b.points + b.count}, {}};
+    return plain_line_contact(sa, sb);
+}
+
 NodeId node_at(const CellGeometry& cell, const InterconnectGroups& groups,
                const std::vector<NodeId>& node, IntPoint p) {
     Cell c{cell, groups};

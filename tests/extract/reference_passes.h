@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "extract/cell_geometry.h"
+#include "extract/geometry.h"
 #include "extract/interconnect.h"
 #include "extract/shapes.h"
 
@@ -25,6 +26,10 @@ Result run_node_passes(const CellGeometry& cell, const InterconnectGroups& group
 // The node the plain containment search finds at p (last shape found), given nodes per id.
 NodeId node_at(const CellGeometry& cell, const InterconnectGroups& groups,
                const std::vector<NodeId>& node, IntPoint p);
+
+// The plain contact tests on two outlines with their slot rectangles.
+bool plain_area_contact(OutlineView a, const Rect& ra, OutlineView b, const Rect& rb);
+bool plain_line_contact(OutlineView a, OutlineView b);
 
 // The plain area count of a shape (box or path id) as compute_areas defines it: every whole
 // y of the slot rectangle tried.

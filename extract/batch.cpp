@@ -1,0 +1,100 @@
+#include "extract/batch.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "db/store.h"
+#include "extract/compiler.h"
+#include "extract/drawing.h"
+#include "extract/setup.h"
+#include "platform/system.h"
+
+namespace zota::extract {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+bool is_pass_message(const std::string& text) {
+    // One line per pass of every virtual node would bury the rest; those stay off.
+    return text.rfind("Connecting Virtual Node ", 0) == 0;
+}
+
+}  // namespace
+
+void catch_interrupt() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void BatchRunDisplay::show_progress(const std::string& text) {
+    if (!is_pass_message(text)) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void BatchRunDisplay::show_analyzing(const std::string& cell_name) {
+    std::fprintf(stderr, "Analyzing %s ...\n", cell_name.c_str());
+}
+
+bool BatchRunDisplay::show_error(const std::string& text, ErrorStyle, bool) {
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    return false;
+}
+
+bool BatchRunDisplay::escape_pending() { return interrupted != 0; }
+
+void BatchRunDisplay::wait(long) {
+    // The moment the counts of a circuit are complete: the batch run shows them once.
+    const CountsRow& c = last_counts_;
+    std::fprintf(stderr,
+                 "  %d devices; nodes %d named, %d virtual; connectors %d: %d named, %d virtual, "
+                 "%d global\n",
+                 c.devices, c.named, c.virtual_nodes, c.connectors, c.on_named, c.on_virtual,
+                 c.on_global);
+}
+
+void BatchRunDisplay::show_aborted() { std::fprintf(stderr, "*** Aborted! ***\n"); }
+
+void BatchRunDisplay::show_failure(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+int run_batch(const std::vector<std::string>& overrides) {
+    Drawing drawing;
+    const StartupStatus status = load_drawing(drawing);
+    if (status != StartupStatus::ok) {
+        std::fprintf(stderr, "%s\n", startup_message(status));
+        return batch_failed;
+    }
+    Setup setup = default_setup();
+    read_setup_file(setup_file_name, setup);
+    for (const std::string& word : overrides) {
+        const std::string problem = apply_override(word, setup);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "zotacir: %s\n", problem.c_str());
+            return batch_failed;
+        }
+    }
+    normalise_setup(setup);
+    const bool known = drawing.directory.find_cell(setup.values[cell_name_field]) != 0;
+
+    ObjectStore store(StoreLayout::extractor, HeapRule::tool);
+    StoreCellSource source(store, drawing);
+    BatchRunDisplay display;
+    Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
+    catch_interrupt();
+    const RunStatus result = compiler.compile_cell(setup);
+    if (store.ran_out_of_memory) std::fprintf(stderr, "Not Enough Memory for Drawing Objects!\n");
+    if (result != RunStatus::completed) return batch_failed;
+    if (!known) {
+        // The interactive run says nothing here and writes only the error total; a script
+        // must not take a run that wrote no circuit for a clean one.
+        std::fprintf(stderr, "zotacir: cell %s is not in %s; no circuit written\n",
+                     setup.values[cell_name_field].c_str(), directory_file_name);
+        return batch_failed;
+    }
+    return compiler.errors() == 0 ? batch_clean : batch_errors;
+}
+
+}  // namespace zota::extract

@@ -1,0 +1,42 @@
+#pragma once
+// The extractor without a screen: zotacir --batch [FIELD=VALUE ...] runs exactly what F10
+// runs, with ZOTACIR.SET of the current directory and the given fields put over it (the
+// setup file itself is left as it is), progress and errors on standard error, and Ctrl+C in
+// the part of ESC.
+#include <string>
+#include <vector>
+
+#include "extract/run_display.h"
+
+namespace zota::extract {
+
+class BatchRunDisplay : public RunDisplay {
+public:
+    void begin_run() override {}
+    void show_progress(const std::string& text) override;
+    void show_analyzing(const std::string& cell_name) override;
+    void show_counts(const CountsRow& counts) override { last_counts_ = counts; }
+    bool show_error(const std::string& text, ErrorStyle style, bool pause) override;
+    bool escape_pending() override;
+    void wait(long ticks) override;
+    void show_aborted() override;
+    void show_failure(const std::string& text) override;
+    void end_run() override {}
+
+private:
+    CountsRow last_counts_;
+};
+
+// Ctrl+C from now on asks the run to stop (escape_pending) instead of killing the program.
+void catch_interrupt();
+
+// Exit statuses.
+constexpr int batch_clean = 0;   // completed without errors
+constexpr int batch_errors = 1;  // completed with errors
+constexpr int batch_failed = 2;  // could not run, or stopped with Ctrl+C
+
+// The batch run in the current directory; `overrides` are the FIELD=VALUE words. Returns
+// the exit status.
+int run_batch(const std::vector<std::string>& overrides);
+
+}  // namespace zota::extract

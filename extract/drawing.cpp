@@ -1,0 +1,117 @@
+#include "extract/drawing.h"
+
+#include "db/cell_files.h"
+
+namespace zota::extract {
+
+StartupStatus load_drawing(Drawing& drawing) {
+    if (!read_form_reduced(drawing.form)) return StartupStatus::form_missing;
+    if (!read_directory_reduced(drawing.directory)) return StartupStatus::cells_missing;
+    const int constants = read_constants_scale(drawing.scale, ScaleReader::extractor);
+    if (constants == 0) return StartupStatus::constants_missing;
+    if (constants < 0) return StartupStatus::constants_incorrect;
+    drawing.cells.clear();
+    for (int k = 1; k <= drawing.directory.cell_count(); ++k) {
+        const CellEntry& e = *drawing.directory.entry(k);
+        CellRecord record;
+        record.name = e.name;
+        record.rank = e.rank();
+        record.pool = e.pool();
+        record.extent = {e.left, e.bottom, e.right, e.top};
+        record.instance_total = e.instance_total;
+        drawing.cells.push_back(record);
+    }
+    return StartupStatus::ok;
+}
+
+const char* startup_message(StartupStatus status) {
+    switch (status) {
+    case StartupStatus::form_missing: return "FORM.DBD is Missing!";
+    case StartupStatus::cells_missing: return "CELLS5.DBD is Missing!";
+    case StartupStatus::constants_missing: return "CONSTS5.DBD is Missing!";
+    case StartupStatus::constants_incorrect: return "CONSTS5.DBD is Incorrect!";
+    case StartupStatus::ok: break;
+    }
+    return "";
+}
+
+void copy_geometry(ObjectStore& store, CellGeometry& out) {
+    out = CellGeometry{};
+    out.boxes.reserve(static_cast<std::size_t>(store.box_count));
+    store.for_each_box([&](int, BoxRef box) {
+        GeoBox b;
+        b.flags = static_cast<std::uint16_t>(box.flags());
+        b.rect = {box.left(), box.bottom(), box.right(), box.top()};
+        out.boxes.push_back(b);
+    });
+    std::vector<std::uint8_t> used(static_cast<std::size_t>(store.vertex_count) + 1, 0);
+    out.paths.reserve(static_cast<std::size_t>(store.path_count));
+    for (int n = 1; n <= store.path_count; ++n) {
+        GeoPath path;
+        const PathRef ref = store.path_ref(n);
+        if (ref) {
+            path.flags = static_cast<std::uint16_t>(ref.flags());
+            path.width = ref.width();
+        }
+        path.first = static_cast<std::uint32_t>(out.points.size());
+        const bool text = (path.flags & path_flags::text) != 0;
+        int characters = 0;
+        for (VertexWalk walk(store, n); walk.next();) {
+            std::uint8_t& mark = used[static_cast<std::size_t>(walk.number())];
+            if (mark) break;
+            mark = 1;
+            const VertexRef v = walk.vertex();
+            if (!text || path.count == 0) {
+                out.points.push_back({v.x(), v.y()});
+                ++path.count;
+                if (text) continue;
+            } else if ((v.tag() & vertex_tag::text_data) && characters < text_max_chars / text_chars_per_vertex) {
+                ++characters;
+                if (!unpack_text_chars(v.x(), v.y(), path.text)) break;
+            } else {
+                break;
+            }
+        }
+        if (path.text.size() > static_cast<std::size_t>(text_max_chars)) path.text.resize(text_max_chars);
+        out.paths.push_back(std::move(path));
+    }
+}
+
+void copy_instances(ObjectStore& store, std::vector<Instance>& out) {
+    out.clear();
+    out.reserve(static_cast<std::size_t>(store.instance_count[0]));
+    store.for_each_instance(0, [&](int, InstanceRef ref) {
+        Instance instance;
+        instance.cell = ref.cell();
+        instance.orientation = orientation_of(ref.tag());
+        instance.x = ref.x();
+        instance.y = ref.y();
+        out.push_back(instance);
+    });
+}
+
+bool StoreCellSource::load_geometry(int cell, CellGeometry& out) {
+    const CellEntry* entry = drawing_.directory.entry(cell);
+    if (!entry) {
+        out = CellGeometry{};
+        return false;
+    }
+    store_.start_cell();
+    const int failed = read_geometry_reduced(store_, folder_prefix(drawing_.form.pool_dir), entry->name,
+                                             entry->pool());
+    copy_geometry(store_, out);
+    return failed == 0;
+}
+
+bool StoreCellSource::load_instances(int cell, std::vector<Instance>& out) {
+    const CellEntry* entry = drawing_.directory.entry(cell);
+    if (!entry) {
+        out.clear();
+        return false;
+    }
+    const int failed = read_instances_reduced(store_, entry->name, 0);
+    copy_instances(store_, out);
+    return failed == 0;
+}
+
+}  // namespace zota::extract

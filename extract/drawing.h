@@ -1,0 +1,54 @@
+#pragma once
+// What the extractor reads of the drawing directory: the pool folder of FORM.DBD, the cell
+// directory and the physical scale, read once at start-up, and each cell's files read
+// through the object store whenever a run needs them.
+#include <string>
+#include <vector>
+
+#include "db/cell_directory.h"
+#include "db/constants.h"
+#include "db/form.h"
+#include "db/store.h"
+#include "extract/cell_geometry.h"
+#include "extract/circuit.h"
+#include "extract/compiler.h"
+
+namespace zota::extract {
+
+struct Drawing {
+    ReducedForm form;
+    CellDirectory directory;
+    ConstantsScale scale;
+    std::vector<CellRecord> cells;  // directory cell k at k - 1
+};
+
+enum class StartupStatus { ok, form_missing, cells_missing, constants_missing, constants_incorrect };
+
+// Reads FORM.DBD, CELLS5.DBD and CONSTS5.DBD of the current directory, in that order,
+// stopping at the first that fails.
+StartupStatus load_drawing(Drawing& drawing);
+// "FORM.DBD is Missing!" and its siblings; "CONSTS5.DBD is Incorrect!" for a constants file
+// whose scale is no positive number (the extractor divides by it). Empty for ok.
+const char* startup_message(StartupStatus status);
+
+// The store's geometry as the extractor's working copy: boxes and paths in number order,
+// every chain followed with a bounded walk. A vertex reached by an earlier path's chain ends
+// the chain (in a sound file no two paths share a vertex), so a damaged file costs at most
+// one step per vertex however its links run.
+void copy_geometry(ObjectStore& store, CellGeometry& out);
+// List 0 of the store as instances.
+void copy_instances(ObjectStore& store, std::vector<Instance>& out);
+
+// Cells read through an extractor-layout object store.
+class StoreCellSource : public CellSource {
+public:
+    StoreCellSource(ObjectStore& store, const Drawing& drawing) : store_(store), drawing_(drawing) {}
+    bool load_geometry(int cell, CellGeometry& out) override;
+    bool load_instances(int cell, std::vector<Instance>& out) override;
+
+private:
+    ObjectStore& store_;
+    const Drawing& drawing_;
+};
+
+}  // namespace zota::extract
