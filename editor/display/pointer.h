@@ -27,6 +27,7 @@ struct PointerState {
     Rubber rubber = Rubber::none;
     ScreenPoint anchor, second_anchor;
     WorldPoint anchor_world;         // the previous world point, for ortho_lock
+    WorldPoint second_anchor_world;
     bool second_anchor_on = false;
     bool snap_points = true;         // the running command's points snap
     bool snap_inverted = false;      // the A key, for the rest of the command

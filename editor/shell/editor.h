@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "db/cell_directory.h"
+#include "db/cell_files.h"
 #include "db/constants.h"
 #include "db/form.h"
+#include "db/store.h"
 #include "db/text_font.h"
 #include "editor/display/pointer.h"
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
 #include "editor/shell/bindings.h"
+#include "editor/shell/commands.h"
 #include "editor/shell/dialog.h"
 
 namespace zota::editor {
@@ -33,6 +37,10 @@ struct CommandState {
     bool second_anchor_on = false;
     bool snap_points = true;
     bool snap_inverted = false;
+    WorldPoint anchor_world, second_anchor_world;
+    // Drawn again after a transparent command ran inside this one (the moves redraw the
+    // outline of what they move); null for most commands.
+    void (*after_transparent)(struct Editor&) = nullptr;
 };
 
 // What the keyboard coordinate entry holds while X or Y is being typed.
@@ -46,6 +54,9 @@ struct Editor {
     // Loaded once.
     FormSettings form;
     Constants constants;
+    CellDirectory directory;
+    ObjectStore store;
+    CellFiles files{store, directory};
     TextFont font;
     VideoOptions video;
     ScreenGeometry geometry = screen_geometries[0];
@@ -53,9 +64,6 @@ struct Editor {
     std::array<std::uint8_t, 65> layer_colour{};  // colour index of layers 1..64
 
     // Product and memory figures shown on the environment screen.
-    std::string ram_disk_prefix;  // "X:" when a RAM disk is in use
-    bool ram_disk_on = false;
-    bool ram_disk_lost = false;  // a RAM disk write failed: the environment screen says so
     int clock_second = -1;  // the second the clock shows, -1 before it is drawn
     std::string memory_mode_name = "DOS";
     long memory_amount_k = 0;
@@ -89,7 +97,12 @@ struct Editor {
     int cell_menu_highlight = -1;
     int depth = 0;                // commands running inside waiting ones
     CommandState command;
+    // A command chosen by key while another waited: it runs next, with the binding's answers.
+    bool next_by_key = false;
+    std::vector<std::string> next_answers;
+    std::vector<HandlerBinding> handler_overrides;
     CoordinateEntry coordinates;
+    SelectedCounts selection;     // the last count of the selection marks
     int object_kind = 1;          // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
 

@@ -26,9 +26,10 @@ void put_line_centred(Editor& e, const CellScreen& s, int row, const std::string
 }
 
 std::string ram_disk_text(const Editor& e) {
-    if (!e.ram_disk_on) return "Not Using RAM Disk";
-    if (e.ram_disk_lost) return "RAM Disk Not Avilable";
-    return "Using RAM Disk " + e.ram_disk_prefix;
+    const LoaderState& s = e.files.state;
+    if (!s.ram_disk_on) return "Not Using RAM Disk";
+    if (s.ram_disk_lost || s.ram_write_failed) return "RAM Disk Not Avilable";
+    return "Using RAM Disk " + s.ram_disk_prefix;
 }
 
 void show_date(Editor& e, const CellScreen& s) {

@@ -1,0 +1,322 @@
+#include "editor/shell/commands.h"
+
+#include <cctype>
+
+#include "editor/display/redraw.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/keyboard.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/outside.h"
+#include "editor/shell/status.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace zota::editor {
+
+namespace {
+
+// The display switches toggled by single keys while a point is awaited.
+struct SwitchKey {
+    char key;
+    std::int16_t Constants::*value;
+};
+constexpr SwitchKey switch_keys[] = {
+    {'C', &Constants::switch_c}, {'D', &Constants::switch_d}, {'I', &Constants::switch_i},
+    {'N', &Constants::switch_n}, {'O', &Constants::switch_o}, {'R', &Constants::switch_r},
+    {'T', &Constants::switch_t},
+};
+
+constexpr int alt_z = keys::extended(44);
+
+int help_handler(Editor& e) {
+    show_help(e);
+    return 0;
+}
+
+const std::vector<HandlerBinding>& bindings() {
+    static const std::vector<HandlerBinding> table = {
+        {code_help, &help_handler},
+        {command_code(1, 0), &help_handler},
+    };
+    return table;
+}
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+ScreenPoint anchor_on_screen(const Editor& e, const WorldPoint& w) {
+    ScreenPoint s = world_to_screen(e.view, w.x, w.y);
+    s.x = clamp(s.x, 8, 8 * e.geometry.menu_left);
+    s.y = clamp(s.y, 8, e.geometry.last_y - 8);
+    return s;
+}
+
+long coordinate_of(const Editor& e, const std::string& text) {
+    return to_coordinate(answer_number(text) * e.constants.units_per_physical);
+}
+
+// Ends the wait with a cancellation of the whole waiting command (not only of a transparent
+// one): `next` becomes the command that runs next.
+PointWait cancel_waiting(Editor& e, int next) {
+    e.cancelled = true;
+    e.current_command = next;
+    return PointWait::cancelled;
+}
+
+bool edit_coordinate(Editor& e, int key) {
+    CoordinateEntry& c = e.coordinates;
+    if (!c.active) return false;
+    std::string& text = c.typing_y ? c.y_text : c.x_text;
+    if (key == keys::backspace) {
+        if (!text.empty()) text.pop_back();
+    } else if ((key >= '0' && key <= '9') || key == '-' || key == '.' || key == 'E' ||
+               key == 'e') {
+        if (text.size() < 20) text.push_back(static_cast<char>(key == 'e' ? 'E' : key));
+    } else {
+        return false;
+    }
+    refresh_status(e, status::dialog_only);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<HandlerBinding>& built_in_handlers() { return bindings(); }
+
+CommandHandler handler_for(const Editor& e, int code) {
+    for (const HandlerBinding& b : e.handler_overrides)
+        if (b.code == code) return b.handler;
+    int shared = (menu_of(code) == 1 && entry_of(code) >= 15 && entry_of(code) <= 31)
+                     ? entry_of(code) : code;
+    for (const HandlerBinding& b : e.handler_overrides)
+        if (b.code == shared) return b.handler;
+    for (const HandlerBinding& b : bindings())
+        if (b.code == code || b.code == shared) return b.handler;
+    return nullptr;
+}
+
+void install_handler(Editor& e, int code, CommandHandler handler) {
+    for (HandlerBinding& b : e.handler_overrides) {
+        if (b.code == code) {
+            b.handler = handler;
+            return;
+        }
+    }
+    e.handler_overrides.push_back({code, handler});
+}
+
+void reset_command_state(Editor& e) {
+    e.command.prompt_suffix.clear();
+    e.command.points.clear();
+    e.command.after_transparent = nullptr;
+    hide_pointer(e);
+    e.pointer.rubber = Rubber::none;
+    e.pointer.second_anchor_on = false;
+    e.pointer.snap_inverted = false;
+    e.pointer.snap_points = true;
+    e.coordinates = CoordinateEntry{};
+    e.store.limit_hit = false;
+}
+
+void run_top_level_command(Editor& e) {
+    int code = e.current_command;
+    std::uint16_t flags = e.menu_flags.of(code);
+    bool by_key = e.next_by_key;
+    e.next_by_key = false;
+    e.command = CommandState{};
+    e.command.code = code;
+    e.command.flags = flags;
+    e.command.command_class = command_class(flags);
+    e.command.chosen_by_key = by_key;
+    if (by_key) set_queued_words(e.dialog, std::move(e.next_answers));
+    else clear_queued_words(e.dialog);
+    e.next_answers.clear();
+    if ((flags & repeating) && !by_key) e.repeat_command = code;
+    e.text_mode = entry_of(e.repeat_command) == entry_of(code_text);
+    show_command_row(e);
+    if (CommandHandler handler = handler_for(e, code)) handler(e);
+    else wait_for_next_choice(e);
+}
+
+bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::string> answers) {
+    std::uint16_t flags = e.menu_flags.of(code);
+    if (code == code_help) e.help_command = e.command.code;
+    if (!is_transparent(flags)) {
+        e.next_by_key = by_key;
+        e.next_answers = std::move(answers);
+        cancel_waiting(e, code);
+        return false;
+    }
+    // The waiting command's state, put back when the transparent command is done.
+    CommandState saved = e.command;
+    saved.rubber = e.pointer.rubber;
+    saved.second_anchor_on = e.pointer.second_anchor_on;
+    saved.snap_points = e.pointer.snap_points;
+    saved.snap_inverted = e.pointer.snap_inverted;
+    saved.anchor_world = e.pointer.anchor_world;
+    saved.second_anchor_world = e.pointer.second_anchor_world;
+    std::vector<std::string> saved_words = e.dialog.queued_words;
+    std::size_t saved_next = e.dialog.next_word;
+    CoordinateEntry saved_coordinates = e.coordinates;
+
+    hide_pointer(e);
+    e.command = CommandState{};
+    e.command.code = code;
+    e.command.flags = flags;
+    e.command.command_class = command_class(flags);
+    e.command.chosen_by_key = by_key;
+    e.command.inside = true;
+    if (by_key) set_queued_words(e.dialog, std::move(answers));
+    else clear_queued_words(e.dialog);
+    e.pointer.rubber = Rubber::none;
+    e.pointer.second_anchor_on = false;
+    e.pointer.snap_points = true;
+    e.pointer.snap_inverted = false;
+    e.coordinates = CoordinateEntry{};
+    show_command_row(e);
+    ++e.depth;
+    if (CommandHandler handler = handler_for(e, code)) handler(e);
+    --e.depth;
+
+    hide_pointer(e);
+    e.command = saved;
+    e.pointer.rubber = saved.rubber;
+    e.pointer.second_anchor_on = saved.second_anchor_on;
+    e.pointer.snap_points = saved.snap_points;
+    e.pointer.snap_inverted = saved.snap_inverted;
+    e.pointer.anchor_world = saved.anchor_world;
+    e.pointer.second_anchor_world = saved.second_anchor_world;
+    // The view may have changed: the rubber band starts from the saved points' new places.
+    e.pointer.anchor = anchor_on_screen(e, saved.anchor_world);
+    e.pointer.second_anchor = anchor_on_screen(e, saved.second_anchor_world);
+    e.dialog.queued_words = std::move(saved_words);
+    e.dialog.next_word = saved_next;
+    e.coordinates = saved_coordinates;
+    if (e.command.after_transparent && !e.cancelled) e.command.after_transparent(e);
+    show_command_row(e);
+    return !e.cancelled;
+}
+
+PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) {
+    if (words_left(e.dialog) >= 2) {
+        std::string x, y;
+        take_word(e.dialog, x);
+        take_word(e.dialog, y);
+        out = {coordinate_of(e, x), coordinate_of(e, y)};
+        return PointWait::point;
+    }
+    e.command.prompt_suffix = suffix;
+    show_command_row(e);
+    screen::mouse_presses(0);
+    screen::mouse_presses(1);
+    show_pointer(e);
+    for (;;) {
+        long now = screen::tick_count();
+        if (now - e.idle_since > static_cast<long>(e.auto_backup_minutes) * ticks_per_minute) {
+            // The automatic backup: the sort that writes SORTBKUP runs next. The idle clock
+            // restarts now, so the backup is due again only after another quiet spell.
+            e.idle_since = now;
+            hide_pointer(e);
+            return cancel_waiting(e, code_sort);
+        }
+        track_pointer(e);
+        int key = poll_key_code();
+        int chosen = -1;
+        bool by_key = false;
+        std::vector<std::string> answers;
+        if (key != 0) {
+            if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+            if (edit_coordinate(e, key)) continue;
+            if (key == keys::enter && e.coordinates.active) {
+                WorldPoint here = current_point(e);
+                out.x = e.coordinates.x_text.empty() ? here.x : coordinate_of(e, e.coordinates.x_text);
+                out.y = e.coordinates.y_text.empty() ? here.y : coordinate_of(e, e.coordinates.y_text);
+                e.coordinates = CoordinateEntry{};
+                refresh_status(e, status::dialog_only);
+                hide_pointer(e);
+                return PointWait::point;
+            }
+            if (key == keys::tab) {
+                hide_pointer(e);
+                e.pointer.crosshair = !e.pointer.crosshair;
+                show_pointer(e);
+            } else if (key == keys::ctrl_enter) {
+                e.constants.layer_table_mode = e.constants.layer_table_mode ? 0 : 1;
+                hide_pointer(e);
+                rebuild_layer_sets(e);
+                redraw(e, frame::drawing_area);
+                refresh_status(e, status::command_row);
+                show_pointer(e);
+            } else if (key == keys::escape) {
+                hide_pointer(e);
+                if (!e.command.inside) cancel_waiting(e, e.repeat_command);
+                refresh_status(e, status::command_row);
+                return PointWait::cancelled;
+            } else if (key == keys::space) {
+                report_distance(e);
+            } else if (key == 'Z' || key == alt_z) {
+                set_reference_point(e);
+            } else if (key == 'A') {
+                e.pointer.snap_inverted = !e.pointer.snap_inverted;
+            } else if (key == 'X' || key == 'Y') {
+                e.coordinates.active = true;
+                e.coordinates.typing_y = key == 'Y';
+                refresh_status(e, status::dialog_only);
+            } else if (key == keys::extended(keys::ctrl_end)) {
+                e.quit_now = true;
+                hide_pointer(e);
+                e.cancelled = true;
+                return PointWait::cancelled;
+            } else {
+                bool toggled = false;
+                for (const SwitchKey& s : switch_keys) {
+                    if (s.key != key) continue;
+                    e.constants.*(s.value) = e.constants.*(s.value) ? 0 : 1;
+                    refresh_status(e, status::command_row);
+                    toggled = true;
+                }
+                KeyChoice choice;
+                if (!toggled && command_for_key(e.form.fkey_texts, key, choice)) {
+                    chosen = choice.code;
+                    by_key = true;
+                    answers = std::move(choice.answers);
+                }
+            }
+        }
+        int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
+        if (left + right > 0) e.idle_since = screen::tick_count();
+        if (chosen < 0 && right > 0) {
+            int code = command_at_pointer(e, e.pointer.x, e.pointer.y);
+            if (code >= 0) {
+                chosen = code;
+            } else if (pointer_in_drawing(e)) {
+                e.menu_page ^= 1;
+                forget_highlight(e);
+                paint_menu(e);
+            }
+        }
+        if (chosen >= 0) {
+            if (!choose_while_waiting(e, chosen, by_key, std::move(answers))) {
+                hide_pointer(e);
+                return PointWait::cancelled;
+            }
+            e.command.prompt_suffix = suffix;
+            show_command_row(e);
+            show_pointer(e);
+            continue;
+        }
+        if (left > 0 && pointer_in_drawing(e)) {
+            out = current_point(e);
+            hide_pointer(e);
+            return PointWait::point;
+        }
+        if (key == 0 && left + right == 0) idle_step();
+    }
+}
+
+void wait_for_next_choice(Editor& e) {
+    WorldPoint ignored;
+    while (wait_for_point(e, "", ignored) == PointWait::point) {
+    }
+}
+
+}  // namespace zota::editor

@@ -1,0 +1,131 @@
+#include "editor/shell/outside.h"
+
+#include <cstdio>
+
+#include "editor/display/redraw.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/keyboard.h"
+#include "editor/shell/menus.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+
+namespace zota::editor {
+
+namespace {
+
+constexpr const char* not_available = "Not Available! ";
+constexpr const char* press_any_key = "Press any key to Return to ZOTA ... ";
+
+std::string trimmed(const char* label, std::size_t field) {
+    std::string s(label, label_length(label, field));
+    std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    std::size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+// The typed names, each its own quoted word.
+std::string quoted_words(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) out += " " + sys::quote_argument(text.substr(start, i - start));
+    }
+    return out;
+}
+
+void print_on_both(int row, const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    screen::draw_text_cells(1, row, text, static_cast<int>(std::char_traits<char>::length(text)),
+                            15, 0);
+    screen::present();
+}
+
+}  // namespace
+
+std::string product_command(const std::string& program_and_arguments) {
+    return sys::host_command(sys::drive_prefix() + "\\ZOTA5\\" + program_and_arguments);
+}
+
+std::string help_command_line(const std::string& topic) {
+    std::string line = "ZHI.EXE";
+    if (!topic.empty()) line += " " + sys::quote_argument(topic);
+    return product_command(line);
+}
+
+std::string xfr_in_command_line(const std::string& path, const std::string& names) {
+    return product_command("XFRIN " + sys::quote_argument(path) + " ." + quoted_words(names));
+}
+
+std::string xfr_out_command_line(const std::string& path, const std::string& names) {
+    return product_command("XFROUT . " + sys::quote_argument(path) + quoted_words(names));
+}
+
+std::string plot_command_line(const std::string& program, const std::string& cell, double cx,
+                              double cy, double size) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, " %g %g %g", cx, cy, size);
+    return product_command(program + " " + sys::quote_argument(cell) + numbers);
+}
+
+std::string help_topic(const Editor& e) {
+    const int x = e.pointer.x, y = e.pointer.y;
+    const int column = x / 8 + 1, row = y / 16 + 1;
+    if (e.active_cell != 0) {
+        int right_limit = e.geometry.menu_left - 1;
+        if (row == 2 && column >= right_limit - 15 && column < right_limit)
+            return "Key Assignment";
+    }
+    int code = command_at_pointer(e, x, y);
+    if (code >= 0) {
+        if (e.active_cell == 0) return trimmed(cell_menu[code].label, sizeof cell_menu[code].label);
+        const MenuEntry* m = drawing_entry(code);
+        return trimmed(m->label, sizeof m->label);
+    }
+    if (e.active_cell != 0 && e.help_command >= 0) {
+        if (const MenuEntry* m = drawing_entry(e.help_command))
+            return trimmed(m->label, sizeof m->label);
+    }
+    return "";
+}
+
+int run_outside_program(Editor& e, const std::string& command_line, bool dos_pause) {
+    hide_pointer(e);
+    clear_screen(e.geometry);
+    e.dialog.line_live = false;
+    screen::present();
+    int status = sys::run_command(command_line);
+    int row = 1;
+    if (status != 0) print_on_both(row++, not_available);
+    if (status != 0 && !dos_pause) pause_ticks(18);  // readable before the screen comes back
+    if (dos_pause) {
+        print_on_both(row, press_any_key);
+        read_key_code();
+    }
+    if (status != 0 || dos_pause) {
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+    }
+    set_editor_palette(e.video.mono);
+    clear_screen(e.geometry);
+    screen::mouse_reset();
+    int dx = 0, dy = 0;
+    screen::mouse_motion(dx, dy);
+    screen::mouse_presses(0);
+    screen::mouse_presses(1);
+    return status;
+}
+
+void show_help(Editor& e) {
+    std::string line = help_command_line(help_topic(e));
+    e.help_command = -1;
+    run_outside_program(e, line, false);
+    if (e.active_cell != 0) redraw(e, frame::drawing_area | frame::menu_column |
+                                          frame::status_rows | frame::status_fields);
+}
+
+}  // namespace zota::editor

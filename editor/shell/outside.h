@@ -1,0 +1,43 @@
+#pragma once
+// Outside programs the editor starts: the help viewer, the interchange converters, the plot
+// program, the hardcopy program and a typed shell command. Each runs through the command
+// shell from the drawing directory while the editor waits.
+#include <string>
+#include <vector>
+
+namespace zota::editor {
+
+struct Editor;
+
+// Runs a host command line (already mapped by sys::host_command, or typed for "DOS"): the
+// pointer is hidden, the screen cleared and the dialog line no longer live; the program runs
+// with the screen handed back to the text console; a non-zero result (or a program that
+// could not be started) prints "Not Available! "; with `dos_pause` "Press any key to Return to
+// ZOTA ... " is printed and a key awaited. The screen comes back with the palette of VMODE=
+// and the mouse reset. Returns the program's status (-1 when it could not be started).
+// The caller redraws its screen.
+int run_outside_program(Editor& e, const std::string& command_line, bool dos_pause);
+
+// The suite form of a product command line, "\ZOTA5\PROG ARGS" with the drive prefix, as a
+// host command line. Arguments must already be quoted where they come from typed answers.
+std::string product_command(const std::string& program_and_arguments);
+
+// The help viewer's command line for a topic ("%s\ZOTA5\ZHI.EXE %s"): the topic is one
+// quoted argument, left out when empty.
+std::string help_command_line(const std::string& topic);
+// The topic under the pointer: the "Key Assignment" box of the second status row, the entry
+// of the menu shown (cell-menu labels without their leading blanks), else the command help
+// was chosen for; empty when none.
+std::string help_topic(const Editor& e);
+// F1 and "Help": starts the viewer on the topic; at the drawing level the screen is redrawn
+// afterwards.
+void show_help(Editor& e);
+
+// "%s\ZOTA5\XFRIN %s . %s", "%s\ZOTA5\XFROUT . %s %s" and "%s\ZOTA5\%s %s %g %g %g" with
+// every typed part quoted (the names answer split at blanks into one word per name).
+std::string xfr_in_command_line(const std::string& path, const std::string& names);
+std::string xfr_out_command_line(const std::string& path, const std::string& names);
+std::string plot_command_line(const std::string& program, const std::string& cell, double cx,
+                              double cy, double size);
+
+}  // namespace zota::editor

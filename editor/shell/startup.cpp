@@ -1,0 +1,127 @@
+#include "editor/shell/startup.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "db/form.h"
+#include "db/text_lines.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
+#include "editor/shell/message_sink.h"
+#include "platform/host_checks.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/system.h"
+
+namespace zota::editor {
+
+namespace {
+
+constexpr const char* default_colour_letters = "roygcbmw";
+constexpr int minimum_auto_backup_minutes = 10;
+
+bool fail(const char* message) {
+    std::fputs(message, stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    return false;
+}
+
+// Layer colours from the constants' letters; a layer without a letter keeps its colour.
+void apply_colour_letters(Editor& e) {
+    const std::string& letters = e.constants.colour_letters;
+    for (int layer = 1; layer <= Constants::layers; ++layer) {
+        if (static_cast<std::size_t>(layer - 1) < letters.size())
+            e.layer_colour[layer] =
+                static_cast<std::uint8_t>(colour_for_letter(letters[layer - 1]));
+    }
+}
+
+void set_display_defaults(Editor& e) {
+    e.grid = GridState{};
+    e.view = ViewState{};
+    for (int layer = 1; layer <= Constants::layers; ++layer)
+        e.layer_colour[layer] =
+            static_cast<std::uint8_t>(colour_for_letter(default_colour_letters[(layer - 1) % 8]));
+}
+
+}  // namespace
+
+bool start_editor(Editor& e, const std::string& start_cell) {
+    // A processor check has nothing to find on this system: every machine it runs on is
+    // past the 386.
+    if (!sys::ignore_interrupt_key()) return fail(startup_message::interrupt);
+    std::string drive;
+    find_product_drive(drive);
+    std::string default_font = sys::host_path(sys::drive_prefix() + "\\ZOTA5\\TFF.DBD");
+    auto on_command = [&e](std::string_view label, bool rescmd) {
+        apply_onecmd_rescmd(e.menu_flags, label, rescmd);
+    };
+    if (!read_form(e.form, default_font, on_command)) return fail(startup_message::form_missing);
+    e.files.set_ram_disk(e.form.ram_disk);
+    e.files.set_pool_folder(e.form.pool_dir);
+    e.current_command = code_get;
+    e.repeat_command = code_get;
+    set_display_defaults(e);
+
+    int constants = read_constants(e.constants);
+    if (constants == 0) {
+        set_constant_defaults(e.constants);
+        if (!write_constants_file(e)) return fail(startup_message::constants_incorrect);
+        constants = 1;
+    }
+    if (constants != 1) return fail(startup_message::constants_incorrect);
+    apply_colour_letters(e);
+    if (e.constants.auto_backup_minutes < minimum_auto_backup_minutes)
+        e.constants.auto_backup_minutes = minimum_auto_backup_minutes;
+    e.auto_backup_minutes = e.constants.auto_backup_minutes;
+    e.pointer.x_multiplier = mickey_multiplier(e.constants.x_mickey_multiplier);
+    e.pointer.y_multiplier = mickey_multiplier(e.constants.y_mickey_multiplier);
+
+    if (load_font(e.form.font_path, e.font) != 1) return fail(startup_message::font);
+    if (!screen::mouse_reset()) return fail(startup_message::mouse);
+
+    e.video = choose_video_mode(e.form.video_mode, sys::graphics_adapter_present());
+    if (e.video.mode < 0) return fail(startup_message::no_vga);
+    if (!enter_video_mode(e.video, e.geometry)) return fail(startup_message::video);
+    e.pointer.shape = e.video.bold_cursor ? 261 : 256;
+    e.dialog.line_row = e.geometry.rows;
+    e.dialog.line_left = 2;
+    e.dialog.line_right = e.geometry.menu_left - 1;
+    screen::set_end_of_script_keys({keys::extended(keys::ctrl_end), keys::escape});
+
+    e.store.survey_memory({sys::free_memory_k(), sys::free_disk_k()});
+    e.store.choose_memory_mode(e.form.memory_mode_text);
+    e.memory_mode_name = memory_mode_name(e.store.memory_mode);
+    e.memory_amount_k = e.store.memory_amount_k();
+    e.dos_free_k = e.store.survey.dos_free_k;
+
+    screen::mouse_reset();
+    centre_pointer(e);
+    if (!read_directory(e.directory)) {
+        e.directory.clear();
+        write_directory(e.directory);
+    }
+    e.idle_since = screen::tick_count();
+    e.start_cell = start_cell;
+    return true;
+}
+
+int run_editor(int argc, char** argv) {
+    platform::take_script_argument(argc, argv);
+    auto editor = std::make_unique<Editor>();
+    Editor& e = *editor;
+    DialogSink sink(e);
+    ScopedMessageSink installed(&sink);
+    std::string start_cell = argc > 1 ? ascii_upper(argv[1]) : std::string();
+    if (!start_editor(e, start_cell)) return 1;
+    if (!start_cell.empty() && e.directory.find_cell(start_cell) != 0) {
+        if (open_cell(e, start_cell)) run_drawing_level(e);
+    }
+    int status = run_cell_level(e);
+    if (status != 0) fail("\nFile Error!");
+    return status;
+}
+
+}  // namespace zota::editor

@@ -1,0 +1,28 @@
+#include "platform/host_checks.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/system.h"
+
+namespace zota::sys {
+
+namespace {
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+}  // namespace
+
+bool ignore_interrupt_key() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+bool graphics_adapter_present() {
+    return headless_run() || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace zota::sys
