@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/script.h"
 #include "platform/system.h"
 #include "tests/support/golden.h"
 
@@ -265,21 +266,7 @@ TEST(Printers, CommandGetsOneJobPerPrinting) {
     EXPECT_FALSE(closed.close());
 }
 
-TEST(Figures, MemoryDiskAndTimeAreRealOrFixed) {
-    {
-        EnvironmentVariable fixed("ZOTA_FIXED_TIME", std::nullopt);
-        EnvironmentVariable console("ZOTA_CONSOLE", std::nullopt);
-        EnvironmentVariable screen("ZOTA_SCREEN", std::nullopt);
-        EnvironmentVariable script("ZOTA_SCRIPT", std::nullopt);
-        EXPECT_GT(sys::free_memory_k(), 0);
-        EXPECT_GT(sys::free_disk_k(), 0);
-        const sys::DateTime t = sys::now();
-        EXPECT_GE(t.year, 2020);
-        EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
-        EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60);
-        EXPECT_TRUE(t.second >= 0 && t.second <= 60 && t.hundredths >= 0 && t.hundredths < 100);
-        EXPECT_TRUE(t.weekday >= 0 && t.weekday < 7);
-    }
+TEST(Figures, FixedInHeadlessRuns) {
     for (const char* variable : {"ZOTA_FIXED_TIME", "ZOTA_CONSOLE", "ZOTA_SCREEN"}) {
         EnvironmentVariable set(variable, std::string(variable) == "ZOTA_FIXED_TIME" ? "1" : "headless");
         const sys::DateTime t = sys::now();
@@ -289,6 +276,32 @@ TEST(Figures, MemoryDiskAndTimeAreRealOrFixed) {
         EXPECT_EQ(t.weekday, 6) << variable;
         EXPECT_EQ(sys::free_memory_k(), 524288) << variable;
         EXPECT_EQ(sys::free_disk_k(), 524288) << variable;
+    }
+}
+
+TEST(Figures, RealOtherwise) {
+    {
+        EnvironmentVariable fixed("ZOTA_FIXED_TIME", std::nullopt);
+        EnvironmentVariable console("ZOTA_CONSOLE", std::nullopt);
+        EnvironmentVariable screen("ZOTA_SCREEN", std::nullopt);
+        EnvironmentVariable script("ZOTA_SCRIPT", std::nullopt);
+        // A script taken from a command line stays the run's script for the whole process, so
+        // after another test took one this is tried in a process of its own.
+        if (!zota::platform::script_path().empty()) {
+            const auto r = zota::test::run("env -u ZOTA_FIXED_TIME -u ZOTA_CONSOLE -u ZOTA_SCREEN -u ZOTA_SCRIPT /proc/" +
+                                           std::to_string(::getpid()) + "/exe --gtest_filter=Figures.RealOtherwise 2>&1");
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+            return;
+        }
+        EXPECT_GT(sys::free_memory_k(), 0);
+        EXPECT_GT(sys::free_disk_k(), 0);
+        const sys::DateTime t = sys::now();
+        EXPECT_GE(t.year, 2020);
+        EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
+        EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60);
+        EXPECT_TRUE(t.second >= 0 && t.second <= 60 && t.hundredths >= 0 && t.hundredths < 100);
+        EXPECT_TRUE(t.weekday >= 0 && t.weekday < 7);
     }
 }
 
