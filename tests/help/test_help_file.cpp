@@ -131,7 +131,7 @@ TEST_F(HelpFiles, IndexStopsAtItsLimits) {
 }
 
 TEST_F(HelpFiles, TopicPagesTakeTextLinesUpToTheNextTopic) {
-    ASSERT_EQ(open(help_text({"Prim", " First", "first line without blanks", "  two", "", "  four",
+    ASSERT_EQ(open(help_text({"Prim", " First", "x", "  two", "", "  four",
                               "stop", "  after", " Empty", " Last", "  only", " Long " + std::string(60, 'n'),
                               "  long text"})),
               HelpOpen::ok);
@@ -139,7 +139,7 @@ TEST_F(HelpFiles, TopicPagesTakeTextLinesUpToTheNextTopic) {
     ASSERT_TRUE(file.read_topic(1, page));
     EXPECT_EQ(page.header, " First");
     ASSERT_EQ(page.lines.size(), 4u);
-    EXPECT_EQ(page.lines[0], "first line without blanks" + std::string(78 - 25, ' '));
+    EXPECT_EQ(page.lines[0], "x" + std::string(77, ' '));  // taken as the first line, not as text
     EXPECT_EQ(page.lines[2], std::string(78, ' '));
     EXPECT_FALSE(page.cut);
     // A topic with no text shows nothing, not the header of the topic after it.
