@@ -265,7 +265,7 @@ unsigned shift_state() { return backend ? backend->shift_state() : 0; }
 bool mouse_reset() {
     if (!backend) return false;
     if (backend->is_headless() && std::getenv("ZOTA_NO_MOUSE")) return false;
-    backend->gather(detail::Need::mouse);
+    // No input is gathered first: what comes after the reset is what the program will see.
     input.presses[0] = input.presses[1] = 0;
     input.dx = input.dy = 0;
     input.looked = true;

@@ -30,11 +30,16 @@ public:
     void present() override { framebuffer.dirty = false; }
 
     void gather(Need need) override {
+        // Looking at the mouse hands over nothing, so that a program reading buttons, motion
+        // and position one after another sees them as one state; only a program that does
+        // nothing but watch the mouse for a while (a drag loop) lets the script go on.
+        if (need == Need::mouse) {
+            if (++mouse_only_reads_ < mouse_only_limit) return;
+        }
+        mouse_only_reads_ = 0;
         player_.poll(*this);
-        // Looking at the clock, or finding no key or nothing new at the mouse, lets one tick
-        // pass (so a loop that only watches a held button still sees the script go on).
-        if (need == Need::clock || (need == Need::keys && input.keys.empty()) ||
-            (need == Need::mouse && input.looked)) {
+        // Looking at the clock, or finding no key, lets one tick pass.
+        if (need != Need::keys || input.keys.empty()) {
             player_.tick();
             player_.poll(*this);
         }
@@ -82,7 +87,10 @@ private:
         return static_cast<int>(v < -1000000 ? -1000000 : (v > 1000000 ? 1000000 : v));
     }
 
+    static constexpr int mouse_only_limit = 16;
+
     platform::ScriptPlayer player_;
+    int mouse_only_reads_ = 0;
 };
 
 }  // namespace

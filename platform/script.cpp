@@ -387,6 +387,8 @@ std::string take_script_argument(int& argc, char** argv) {
     return script_path();
 }
 
+void set_script_path(const std::string& path) { taken_script = path; }
+
 std::string script_path() {
     if (!taken_script.empty()) return taken_script;
     const char* from_environment = std::getenv("ZOTA_SCRIPT");

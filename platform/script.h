@@ -76,5 +76,8 @@ std::string name_of_key(int key, unsigned shift);
 std::string take_script_argument(int& argc, char** argv);
 // The script of this run: the one taken from the command line, else ZOTA_SCRIPT, else empty.
 std::string script_path();
+// Names the script of this run as --script does; an empty path forgets it (ZOTA_SCRIPT then
+// counts again).
+void set_script_path(const std::string& path);
 
 }  // namespace zota::platform

@@ -106,7 +106,8 @@ void draw_scene(int w, int h) {
     const char edge[] = "EDGE<>";
     screen::draw_text_cells(w / 8 - 2, text_row + 6, edge, 6, 15, 12);
     screen::draw_text_cells(1, h / 16, "bottom row", 10, 0, 14);
-    screen::draw_text_cells(w / 8 - 3, h / 16 + 1, "gone", 4, 0, 14);  // below the screen
+    // Below the last whole row: cut where 800 x 600 ends, nothing at the other sizes.
+    screen::draw_text_cells(w / 8 - 3, h / 16 + 1, "gone", 4, 0, 14);
 
     // Text windows, corners given either way round.
     screen::clear_text_window(30, text_row + 8, 20, text_row + 10, 2);

@@ -170,6 +170,8 @@ TEST(ScriptArgument, TakenFromTheCommandLineBeforeTheEnvironment) {
     argc = 2;
     EXPECT_EQ(take_script_argument(argc, argv2), "other.txt");
     EXPECT_EQ(argc, 1);
+    set_script_path("");
+    EXPECT_EQ(script_path(), "from-env");
     if (saved) setenv("ZOTA_SCRIPT", saved_value.c_str(), 1); else unsetenv("ZOTA_SCRIPT");
 }
 
