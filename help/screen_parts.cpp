@@ -54,6 +54,9 @@ void wait_for_mouse_release() {
     int x = 0, y = 0;
     for (int waited = 0; waited < 91 && console::mouse_state(x, y) != 0; ++waited)
         console::pause_ticks(1);
+}
+
+void forget_mouse_presses() {
     console::mouse_presses(0);
     console::mouse_presses(1);
 }

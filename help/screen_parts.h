@@ -30,7 +30,9 @@ int poll_viewer_key();
 bool mouse_pressed(int& column, int& row);
 // Whether a button is held now, with the pointer's cell.
 bool mouse_held(int& column, int& row);
-// Waits until no button is held, then forgets earlier presses.
+// Waits until no button is held (presses made meanwhile are kept).
 void wait_for_mouse_release();
+// Forgets the presses counted so far.
+void forget_mouse_presses();
 
 }  // namespace zota::help

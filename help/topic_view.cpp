@@ -115,6 +115,11 @@ TopicExit show_topic(HelpFile& file, int& secondary, bool mouse) {
     if (page.cut) console::beep();
     PageView view{0, static_cast<int>(page.lines.size())};
     draw_all(page, view);
+    // The click that chose the topic must not scroll it.
+    if (mouse) {
+        forget_mouse_presses();
+        wait_for_mouse_release();
+    }
 
     const HelpIndex& index = file.index();
     // Moves to a neighbouring topic; false when there is none or it cannot be read.
@@ -182,7 +187,10 @@ TopicExit show_topic(HelpFile& file, int& secondary, bool mouse) {
             field = row <= 12 ? Field::line_up : Field::line_down;
         }
         if (act(field, exit)) return exit;
-        if (field == Field::print) wait_for_mouse_release();
+        if (field == Field::print) {
+            wait_for_mouse_release();
+            forget_mouse_presses();
+        }
         // A held button repeats at a steady pace: quickly for one line, slowly for more.
         const int moved = view.top - before;
         const bool one_line = secondary == topic_before && (moved == 1 || moved == -1);

@@ -112,6 +112,9 @@ MenuExit run_menu(const Menu& menu, int& selection, bool mouse) {
     const int count = layout.count;
     if (selection < 0 || selection >= count) selection = 0;
     draw_menu(menu, layout, count > 0 ? selection : -1);
+    // Presses from before the menu was up (the click that opened it) do not choose in it; a
+    // button still held from then must be let go first.
+    if (mouse) forget_mouse_presses();
     console::pause_ticks(5);
     if (mouse) wait_for_mouse_release();
 
