@@ -2,56 +2,19 @@
 
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "db/messages.h"
 #include "db/store.h"
+#include "tests/db/cell_fixture.h"
 
 using namespace zota;
 
 namespace {
 
-using Points = std::vector<std::pair<int, int>>;
+using namespace zota::test;
 
-// Text form of paths and vertices, so that expectations read as strings.
-std::string dump(ObjectStore& s) {
-    std::string out;
-    char item[80];
-    for (int n = 1; n <= s.path_count; ++n) {
-        std::snprintf(item, sizeof item, "P%d:%x,%d,%d ", n, s.get_path(0, n) & 0xffff, s.get_path(1, n),
-                      s.get_path(2, n));
-        out += item;
-    }
-    for (int n = 1; n <= s.vertex_count; ++n) {
-        std::snprintf(item, sizeof item, "V%d:%x,%d,%d,%d ", n, s.get_vertex(0, n) & 0xffff,
-                      s.get_vertex(1, n), s.get_vertex(2, n), s.get_vertex(3, n));
-        out += item;
-    }
-    return out;
-}
-
-// Appends a path with its chain of vertices after the current records; returns its number.
-int add_path(ObjectStore& s, int layer, int width, const Points& points) {
-    int p = ++s.path_count;
-    s.put_path(layer, path_field::flags, p);
-    s.put_path(width, path_field::width, p);
-    s.put_path(points.empty() ? 0 : s.vertex_count + 1, path_field::first_vertex, p);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        int v = ++s.vertex_count;
-        s.put_vertex(p, vertex_field::tag, v);
-        s.put_vertex(points[k].first, vertex_field::x, v);
-        s.put_vertex(points[k].second, vertex_field::y, v);
-        s.put_vertex(k + 1 < points.size() ? v + 1 : 0, vertex_field::next, v);
-    }
-    return p;
-}
-
-int add_box(ObjectStore& s, int flags, int l, int b, int r, int t) {
-    int n = ++s.box_count;
-    s.put_box_record({static_cast<std::uint16_t>(flags), l, b, r, t}, n);
-    return n;
-}
+std::string dump(ObjectStore& s) { return dump_geometry(s); }
 
 TEST(ObjectStore, CapacitiesEndAtTheLastValidNumber) {
     struct Case {
