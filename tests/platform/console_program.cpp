@@ -1,7 +1,8 @@
 // A small text-console program for tests: a fixed screen with every kind of cell the console
 // shows (frame characters, the code page's symbols, all colours, the mouse pointer), and a
 // window that logs each key as its codes. Run headless with a script, or on a terminal; the
-// two screens must match cell for cell. Leaves with Esc; the status row counts the keys read.
+// two screens must match cell for cell. Leaves with Esc; the status row counts the keys and
+// button presses read.
 // "--leave close|exit|SIGNAL" leaves at once after drawing, by close_console, by exit()
 // without closing, or by raising the signal, to show that each gives the terminal back.
 #include <csignal>
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     }
     console::show_cursor(false);
     draw_screen();
-    if (console::mouse_reset()) console::show_mouse(true);
+    const bool mouse = console::mouse_reset();
+    if (mouse) console::show_mouse(true);
     console::set_window(6, 15, 75, 22);
     console::set_colour(console::attr(0, 7));
     int count = 0;
@@ -89,6 +91,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (;;) {
+        // Button presses are logged with where they happened, in the 640 x 200 grid.
+        for (int button = 0; mouse && button < 2; ++button) {
+            for (int n = console::mouse_presses(button); n > 0; --n) {
+                int x = 0, y = 0;
+                console::mouse_state(x, y);
+                console::printf("%c@%d,%d ", button == 0 ? 'L' : 'R', x, y);
+                show_count(++count);
+            }
+        }
+        if (!console::key_available()) {
+            console::pause_ticks(1);
+            continue;
+        }
         const int key = console::read_key();
         if (key == zota::keys::escape) break;
         if (key == 0 || key == 224) {

@@ -160,7 +160,9 @@ void compare_with_headless(const char* term, bool exact_colours) {
     }
     // Enough typing to scroll the key window.
     const std::string typed = "The quick brown fox jumps over the lazy dog 0123456789 again!";
-    script += "type " + typed + "\nshot headless.txt\n";
+    script += "type " + typed + "\n";
+    // Two clicks, each where the xterm mouse reports it below.
+    script += "cell 10 5\nclick left\nwait 5\ncell 20 8\nclick right\nwait 5\nshot headless.txt\n";
     ASSERT_TRUE(write_file(dir.file("keys.script"), script));
     const auto headless = run("cd '" + dir.path() + "' && ZOTA_CONSOLE=headless " + program +
                               " --script keys.script 2>&1");
@@ -176,8 +178,13 @@ void compare_with_headless(const char* term, bool exact_colours) {
     ASSERT_TRUE(tmux.wait_for(" keys: 0 ")) << tmux.capture(false);
     ASSERT_EQ(tmux.tmux("send-keys" + tmux_keys).status, 0);
     ASSERT_EQ(tmux.tmux("send-keys -l '" + typed + "'").status, 0);
-    const std::string count = " keys: " + std::to_string(std::size(key_cases) + typed.size()) + " ";
-    ASSERT_TRUE(tmux.wait_for(count)) << tmux.capture(false);
+    const std::size_t keys = std::size(key_cases) + typed.size();
+    ASSERT_TRUE(tmux.wait_for(" keys: " + std::to_string(keys) + " ")) << tmux.capture(false);
+    // xterm mouse reports: ESC [ M, then 32 + button (3 for a release), 32 + column, 32 + row.
+    ASSERT_EQ(tmux.tmux("send-keys -l \"$(printf '\\033[M *%%\\033[M#*%%')\"").status, 0);
+    ASSERT_TRUE(tmux.wait_for(" keys: " + std::to_string(keys + 1) + " ")) << tmux.capture(false);
+    ASSERT_EQ(tmux.tmux("send-keys -l \"$(printf '\\033[M\"4(\\033[M#4(')\"").status, 0);
+    ASSERT_TRUE(tmux.wait_for(" keys: " + std::to_string(keys + 2) + " ")) << tmux.capture(false);
     const Capture shown = parse_capture(tmux.capture(true));
     EXPECT_EQ(shown.text, expected_text) << "tmux (" << term << ") shows:\n" << shown.text
                                          << "headless shows:\n" << expected_text;
