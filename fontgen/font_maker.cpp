@@ -109,6 +109,9 @@ int run_font_maker(const std::vector<std::string>& words) {
     case FontLoad::wrong_length:
         print("Font File is the Wrong Length!");
         print("\n");
+        // The screen is given back when the program ends, so the message stays up a while
+        // (and main repeats it on standard error).
+        console::pause_ticks(error_pause);
         return font_maker_wrong_length;
     }
 

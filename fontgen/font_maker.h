@@ -26,7 +26,8 @@ constexpr int font_maker_wrong_length = 1;
 constexpr int font_maker_no_console = 2;
 
 // The interactive program on the open console: "fontgen [fontfile]", the font file by
-// default TFF.DBD in the current directory.
+// default TFF.DBD in the current directory. A font file of the wrong length is reported on
+// the screen for about two seconds and ends the program with font_maker_wrong_length.
 int run_font_maker(const std::vector<std::string>& words);
 
 }  // namespace zota::fontgen

@@ -16,5 +16,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     const int status = zota::fontgen::run_font_maker(words);
     zota::console::close_console();
+    if (status == zota::fontgen::font_maker_wrong_length)
+        std::fprintf(stderr, "fontgen: Font File is the Wrong Length!\n");
     return status;
 }
