@@ -122,11 +122,25 @@ void fill_row(int x1, int x2, int y, int colour, std::uint8_t mask) {
         put[b] = on ? c : 0;
         keep[b] = (on && !(colour & 128)) ? 0 : 0xFF;
     }
-    if (colour & 128) {
-        for (int x = x1; x <= x2; ++x) p[x] ^= put[x & 7];
-    } else {
-        for (int x = x1; x <= x2; ++x) p[x] = static_cast<std::uint8_t>((p[x] & keep[x & 7]) | put[x & 7]);
+    const bool xor_mode = (colour & 128) != 0;
+    const auto one = [&](int x) {
+        p[x] = xor_mode ? static_cast<std::uint8_t>(p[x] ^ put[x & 7])
+                        : static_cast<std::uint8_t>((p[x] & keep[x & 7]) | put[x & 7]);
+    };
+    int x = x1;
+    for (; x <= x2 && (x & 7) != 0; ++x) one(x);
+    // Whole mask bytes eight pixels at a time: byte i of a word is pixel x + i, whatever the
+    // host's byte order, because the words are filled and used byte-wise through memcpy.
+    std::uint64_t put_word = 0, keep_word = 0;
+    std::memcpy(&put_word, put, 8);
+    std::memcpy(&keep_word, keep, 8);
+    for (; x + 7 <= x2; x += 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p + x, 8);
+        v = xor_mode ? (v ^ put_word) : ((v & keep_word) | put_word);
+        std::memcpy(p + x, &v, 8);
     }
+    for (; x <= x2; ++x) one(x);
 }
 
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {

@@ -86,7 +86,12 @@ public:
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // The last user of SDL in the process also lets it release what it keeps for
+            // itself (its connection to the session bus, for one).
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         video_ = false;
     }
 

@@ -5,14 +5,19 @@
 //   scene_program --window W H     in a window: draw, read the window back and compare it
 //                                  with the framebuffer through the palette; exit 0 when they
 //                                  agree, 1 when not, 2 when no window could be opened
+//   scene_program --window-input   in a window: feed it host key and mouse events and print
+//                                  what the program reads from them
 //   scene_program --ignore-keys    headless: read keys for ever without leaving
 //   scene_program --watch-mouse    headless: look at the mouse for ever, never at the keys
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -142,11 +147,89 @@ int compare_window(int w, int h) {
     return wrong == 0 ? 0 : 1;
 }
 
+void push_key(SDL_Keycode key, Uint16 modifiers) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
+    SDL_PushEvent(&e);
+}
+
+void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+}
+
+// Waits (a little) for the window to hand over what was pushed.
+template <typename Ready>
+void settle(Ready ready) {
+    for (int i = 0; i < 200 && !ready(); ++i) SDL_Delay(5);
+}
+
+int window_input() {
+    if (!screen::open_screen(640, 480)) return 2;
+    screen::set_end_of_script_keys({zota::keys::extended(zota::keys::ctrl_end), zota::keys::escape});
+    push_key(SDLK_F2, KMOD_LSHIFT);
+    push_key(SDLK_END, KMOD_LCTRL);
+    push_key(SDLK_RETURN, KMOD_RCTRL);
+    push_key(SDLK_a, KMOD_LCTRL);
+    push_text("a");  // the text a Ctrl+A may bring is not read again
+    push_key(SDLK_x, KMOD_NONE);
+    push_text("x");
+    push_text("\xC3\xA9");
+    push_key(SDLK_KP_8, KMOD_NONE);
+    push_key(SDLK_DELETE, KMOD_LALT);
+    std::string keys;
+    for (int i = 0; i < 12; ++i) keys += std::to_string(screen::read_key()) + " ";
+    std::printf("keys: %s\n", keys.c_str());
+
+    int ignored_x = 0, ignored_y = 0;
+    screen::mouse_motion(ignored_x, ignored_y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 300;
+    e.motion.y = 100;
+    e.motion.xrel = 10;
+    e.motion.yrel = -4;
+    SDL_PushEvent(&e);
+    int presses = 0, dx = 0, dy = 0;
+    settle([&] {
+        presses += screen::mouse_presses(0);
+        int mx = 0, my = 0;
+        screen::mouse_motion(mx, my);
+        dx += mx;
+        dy += my;
+        return presses > 0 && dx != 0;
+    });
+    int x = 0, y = 0;
+    screen::mouse_position(x, y);
+    std::printf("mouse: presses %d down %d motion %d %d at %d %d\n", presses, screen::mouse_button_down(0) ? 1 : 0,
+                dx, dy, x, y);
+
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    keys.clear();
+    for (int i = 0; i < 3; ++i) keys += std::to_string(screen::read_key()) + " ";
+    std::printf("closed: %s\n", keys.c_str());
+    screen::close_screen();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     zota::platform::take_script_argument(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--window") == 0) return compare_window(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "--window-input") == 0) return window_input();
     if (argc == 2 && std::strcmp(argv[1], "--ignore-keys") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
         for (;;) screen::read_key();
