@@ -3,8 +3,9 @@
 // window that logs each key as its codes. Run headless with a script, or on a terminal; the
 // two screens must match cell for cell. Leaves with Esc; the status row counts the keys and
 // button presses read.
-// "--leave close|exit|SIGNAL" leaves at once after drawing, by close_console, by exit()
-// without closing, or by raising the signal, to show that each gives the terminal back.
+// "--leave close|exit|wait|SIGNAL" leaves at once after drawing, by close_console, by exit()
+// without closing, after one key, or by raising the signal, to show that each gives the
+// terminal back; "--leave shell COMMAND" first runs COMMAND as an outside program.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/script.h"
+#include "platform/system.h"
 
 namespace console = zota::console;
 
@@ -76,6 +78,14 @@ int main(int argc, char** argv) {
     console::set_colour(console::attr(0, 7));
     int count = 0;
     show_count(count);
+    if (argc == 4 && std::strcmp(argv[1], "--leave") == 0 && std::strcmp(argv[2], "shell") == 0) {
+        console::present();
+        const int status = zota::sys::run_command(argv[3]);
+        console::printf("status %d", status);
+        console::present();
+        console::close_console();
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--leave") == 0) {
         console::present();
         if (std::strcmp(argv[2], "close") == 0) {

@@ -221,7 +221,7 @@ struct PtyRun {
     bool got_termios = false;
 };
 
-PtyRun run_in_pty(const std::string& how, const std::string& input) {
+PtyRun run_in_pty(const std::string& how, const std::string& input, const std::string& command = "") {
     PtyRun r;
     winsize size{};
     size.ws_row = 25;
@@ -234,7 +234,11 @@ PtyRun run_in_pty(const std::string& how, const std::string& input) {
         ::setenv("LC_ALL", "C.UTF-8", 1);
         ::setenv("ZOTA_CONSOLE", "terminal", 1);
         ::unsetenv("ZOTA_SCRIPT");
-        ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(), static_cast<char*>(nullptr));
+        if (command.empty())
+            ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(), command.c_str(),
+                    static_cast<char*>(nullptr));
         ::_exit(127);
     }
     bool typed = input.empty();
@@ -288,6 +292,29 @@ TEST(ConsoleTerminal, EveryWayOutGivesTheTerminalBack) {
         ASSERT_TRUE(r.got_termios) << label;
         EXPECT_TRUE((r.after.c_lflag & ICANON) && (r.after.c_lflag & ECHO)) << label << ": line mode not restored";
     }
+}
+
+// An outside program gets the terminal in its normal state, off the console's screen, and the
+// console's screen comes back afterwards.
+TEST(ConsoleTerminal, OutsideProgramGetsTheTerminalBackInItsNormalState) {
+    ScratchDir dir;
+    const PtyRun r = run_in_pty("shell", "", "stty -a > '" + dir.file("stty.txt") + "'; printf CHILD-RAN; exit 4");
+    EXPECT_EQ(r.status, 0);
+    const std::string modes = read_file(dir.file("stty.txt"));
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+    const std::size_t ran = r.output.find("CHILD-RAN");
+    ASSERT_NE(ran, std::string::npos);
+    const std::string before = r.output.substr(0, ran);
+    const std::string after = r.output.substr(ran);
+    const std::size_t left = before.rfind("\033[?1049l");
+    EXPECT_TRUE(left != std::string::npos && left > before.rfind("\033[?1049h"))
+        << "the child ran on the console's screen";
+    EXPECT_NE(before.rfind("\033[?1003l"), std::string::npos) << "the mouse was left reporting";
+    EXPECT_NE(after.find("\033[?1049h"), std::string::npos) << "the console did not take the screen again";
+    EXPECT_NE(after.find("keys: 0"), std::string::npos) << "the screen was not painted again";
+    EXPECT_NE(after.find("status 4"), std::string::npos);
+    EXPECT_NE(after.find("\033[?1003h"), std::string::npos) << "the mouse was not taken again";
 }
 
 }  // namespace
