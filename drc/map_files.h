@@ -1,0 +1,54 @@
+#pragma once
+// The map files of a run. MAP writes one per tile, PUSH and DSP read them back; written to
+// disk tile by tile they would cost a file replacement per operator and tile. So the run keeps
+// them in memory and writes each file that changed, in its exact 51,200-byte form, when a
+// check ends, when the run ends in any way, and before any outside program runs (the hardcopy,
+// the shell): whenever something outside the run could look, the folder holds what writing
+// every tile would have left. A file not yet written in this run is read from the folder.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "drc/interpreter.h"
+
+namespace zota::drc {
+
+class MapFileStore : public MapFiles {
+public:
+    void write(std::string_view name, const Map& map) override;
+    bool read(std::string_view name, Map& map) override;
+    // Writes every changed map to its file, atomically; a file that cannot be written is
+    // skipped (map files are working files). Returns the number of files that failed.
+    int flush();
+    // Forgets what is held (after flush): the next read goes to the folder again.
+    void forget();
+
+private:
+    struct Entry {
+        std::unique_ptr<Map> map;
+        bool dirty = false;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;  // by file name
+};
+
+// The map files as one tile of a check run on several threads sees them: what the tile writes
+// stays with it until the run takes the tile's results in tile order (merge_into); reads of
+// names the tile has not written go to the shared store (the checks run this way never do).
+class TileMapFiles : public MapFiles {
+public:
+    explicit TileMapFiles(MapFileStore& shared) : shared_(shared) {}
+    void write(std::string_view name, const Map& map) override;
+    bool read(std::string_view name, Map& map) override;
+    // Hands every map written by the tile to `store`, in the order of their names.
+    void merge_into(MapFileStore& store);
+    void clear() { written_.clear(); }
+
+private:
+    MapFileStore& shared_;
+    std::map<std::string, std::unique_ptr<Map>> written_;
+};
+
+}  // namespace zota::drc
