@@ -70,7 +70,8 @@ void beep();
 // Bells sounded since the console was opened (beep() and "\a"), for tests.
 long beep_count();
 
-// Keyboard: a plain key is its code; an extended key is a prefix byte then its scan code on
+// Keyboard (without an open console key_available is false and read_key gives Esc, so a
+// program that lost its console still leaves): a plain key is its code; an extended key is a prefix byte then its scan code on
 // the next read. The prefix is 224 for the grey keys (arrows, Home, End, PgUp, PgDn, Ins,
 // Del, alone or with Shift or Ctrl) and 0 for every other extended key (F1..F12 in all their
 // forms, Shift+Tab, Alt with a letter, digit or grey key). Scan codes are as zota::keys

@@ -214,6 +214,28 @@ TEST(HostNames, HelpKeyLinesStartTheProductHelpViewer) {
     EXPECT_FALSE(exists(dir.file("INJECTED")));
 }
 
+// The same lines start the suite's own help viewer on the product help files, when the build
+// has made them.
+TEST(HostNames, HelpKeyLinesOpenTheBuiltHelpFiles) {
+    const std::string product = zota::test::product_dir();
+    for (const char* needed : {"/zhi", "/ZOTACIR.HLP", "/ZOTADRC.HLP"})
+        if (!exists(product + needed)) GTEST_SKIP() << product << needed << " is not built";
+    ScratchDir dir;
+    EnvironmentVariable drive("ZOTADRIVE", std::nullopt);
+    EnvironmentVariable lower("zotadrive", std::nullopt);
+    EnvironmentVariable console("ZOTA_CONSOLE", "headless");
+    EnvironmentVariable script("ZOTA_SCRIPT", dir.file("help.script"));
+    ASSERT_TRUE(write_file(dir.file("help.script"), "shot help.txt\n"));
+    for (const char* file : {"ZOTACIR.HLP", "ZOTADRC.HLP"}) {
+        const std::string line = sys::host_command(sys::drive_prefix() + "\\ZOTA5\\ZHI " + sys::drive_prefix() +
+                                                   "\\ZOTA5\\" + file);
+        EXPECT_EQ(sys::run_command(line), 0) << line;
+        const std::string shown = read_file(dir.file("help.txt"));
+        EXPECT_NE(shown.find("Help"), std::string::npos) << file << " shows:\n" << shown;
+        ASSERT_EQ(::unlink(dir.file("help.txt").c_str()), 0) << file;
+    }
+}
+
 TEST(Printers, ReadyWhenTheirFileOrCommandCanBeWritten) {
     ScratchDir dir;
     ASSERT_TRUE(write_file(dir.file("folder/keep"), ""));
