@@ -359,8 +359,10 @@ private:
     // Turns one input from curses into keys or mouse state; true when a key was pushed.
     bool handle(int r, wint_t ch) {
         if (r == KEY_CODE_YES) return handle_code(static_cast<int>(ch), 0);
-        if (ch == 27) {
-            // Esc followed at once by another key is that key with Alt, as terminals send it.
+        bool pushed = false;
+        while (ch == 27) {
+            // Esc followed at once by another key is that key with Alt, as terminals send it;
+            // Esc after Esc is a second Esc (a user backing out of menus), not Alt+Esc.
             timeout(0);
             wint_t next = 0;
             const int r2 = get_wch(&next);
@@ -368,12 +370,10 @@ private:
                 push_key(keys::escape, 0);
                 return true;
             }
-            if (r2 == KEY_CODE_YES) return handle_code(static_cast<int>(next), keys::alt);
-            if (next == 27) {
-                push_key(keys::escape, keys::alt);
-                return true;
-            }
-            return handle_character(next, keys::alt);
+            if (r2 == KEY_CODE_YES) return handle_code(static_cast<int>(next), keys::alt) || pushed;
+            if (next != 27) return handle_character(next, keys::alt) || pushed;
+            push_key(keys::escape, 0);
+            pushed = true;
         }
         return handle_character(ch, 0);
     }

@@ -5,7 +5,7 @@
 // button presses read.
 // "--leave close|exit|wait|SIGNAL" leaves at once after drawing, by close_console, by exit()
 // without closing, after one key, or by raising the signal, to show that each gives the
-// terminal back; "--leave shell COMMAND" first runs COMMAND as an outside program.
+// terminal back; "--leave readN" prints the next N bytes read_key gives; "--leave shell COMMAND" first runs COMMAND as an outside program.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +95,14 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "exit") == 0) std::exit(0);
         if (std::strcmp(argv[2], "wait") == 0) {
             console::read_key();
+            return 0;
+        }
+        if (std::strncmp(argv[2], "read", 4) == 0) {
+            // "readN": N bytes from the keyboard, printed once the terminal is given back.
+            std::string bytes;
+            for (int n = std::atoi(argv[2] + 4); n > 0; --n) bytes += std::to_string(console::read_key()) + (n > 1 ? "," : "");
+            console::close_console();
+            std::printf("[read %s]\n", bytes.c_str());
             return 0;
         }
         std::raise(std::atoi(argv[2]));

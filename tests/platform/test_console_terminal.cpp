@@ -294,6 +294,31 @@ TEST(ConsoleTerminal, EveryWayOutGivesTheTerminalBack) {
     }
 }
 
+// Input a terminal sends in one burst, as a fast typist or a paste does.
+TEST(ConsoleTerminal, BurstsOfTerminalInputDecodeToPcKeys) {
+    const struct {
+        const char* input;
+        const char* how;
+        const char* bytes;
+    } cases[] = {
+        {"\033\033", "read2", "27,27"},         // Esc twice backs out, it is not Alt+Esc
+        {"\033\033\033", "read3", "27,27,27"},
+        {"\033x", "read2", "0,45"},             // Alt+x from a terminal that sends Esc first
+        {"\033\033[A", "read2", "0,152"},       // Alt+Up the same way
+        {"\033[1;5D", "read2", "224,115"},       // Ctrl+Left in xterm's form
+        {"\033[1;2Q", "read2", "0,85"},          // Shift+F2
+        {"\033[15;3~", "read2", "0,108"},        // Alt+F5
+        {"\033[Z\177\r", "read4", "0,15,8,13"}, // Shift+Tab, Backspace, Enter
+        {"\xE2\x96\x91\xC3\xA9", "read2", "176,130"},  // UTF-8 typed text as code page 437
+    };
+    for (const auto& c : cases) {
+        const PtyRun r = run_in_pty(c.how, c.input);
+        EXPECT_NE(r.output.find(std::string("[read ") + c.bytes + "]"), std::string::npos)
+            << "input " << ::testing::PrintToString(std::string(c.input)) << " gave "
+            << r.output.substr(r.output.rfind("[read") == std::string::npos ? 0 : r.output.rfind("[read"));
+    }
+}
+
 // An outside program gets the terminal in its normal state, off the console's screen, and the
 // console's screen comes back afterwards.
 TEST(ConsoleTerminal, OutsideProgramGetsTheTerminalBackInItsNormalState) {
