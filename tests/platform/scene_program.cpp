@@ -2,9 +2,11 @@
 // pictures and for comparing the window with the framebuffer.
 //
 //   scene_program W H OUT.png      headless: draw the scene at W x H and save it
-//   scene_program --window W H     in a window: draw, read the window back and compare it
+//   scene_program --window W H [SHOT.ppm]
+//                                  in a window: draw, read the window back and compare it
 //                                  with the framebuffer through the palette; exit 0 when they
-//                                  agree, 1 when not, 2 when no window could be opened
+//                                  agree, 1 when not, 2 when no window could be opened; the
+//                                  picture read back is written to SHOT.ppm when named
 //   scene_program --window-input   in a window: feed it host key and mouse events and print
 //                                  what the program reads from them
 //   scene_program --ignore-keys    headless: read keys for ever without leaving
@@ -119,7 +121,7 @@ void draw_scene(int w, int h) {
     screen::clear_text_window(22, text_row + 9, 28, text_row + 9, 128 + 14);
 }
 
-int compare_window(int w, int h) {
+int compare_window(int w, int h, const char* shot) {
     if (!screen::open_screen(w, h)) return 2;
     draw_scene(w, h);
     screen::present();
@@ -128,6 +130,14 @@ int compare_window(int w, int h) {
         std::fprintf(stderr, "scene_program: the window cannot be read back\n");
         screen::close_screen();
         return 1;
+    }
+    if (shot) {
+        std::FILE* f = std::fopen(shot, "wb");
+        if (f) {
+            std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+            std::fwrite(shown.data(), 1, shown.size(), f);
+            std::fclose(f);
+        }
     }
     long wrong = 0;
     const auto& fb = screen::framebuffer;
@@ -228,7 +238,8 @@ int window_input() {
 
 int main(int argc, char** argv) {
     zota::platform::take_script_argument(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--window") == 0) return compare_window(std::atoi(argv[2]), std::atoi(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--window") == 0)
+        return compare_window(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--window-input") == 0) return window_input();
     if (argc == 2 && std::strcmp(argv[1], "--ignore-keys") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
