@@ -18,7 +18,10 @@ constexpr const char* device_names[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$"
 constexpr unsigned char forbidden_chars[] = {34, 42, 43, 44, 46, 47, 58, 59, 60,
                                              61, 62, 63, 91, 92, 93, 124, 127};
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// A NUL byte separates fields too: a name is a C string, so it can never hold one.
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
+}
 
 // Whitespace-separated fields, as the scanning format takes them.
 class FieldReader {
@@ -45,7 +48,8 @@ public:
         long long v = 0;
         for (; i < w.size(); ++i) {
             if (w[i] < '0' || w[i] > '9') return false;
-            if (v < 1000000000000000000LL) v = v * 10 + (w[i] - '0');
+            // Past 15 digits the value is far outside every field and only saturates.
+            if (v < 100000000000000LL) v = v * 10 + (w[i] - '0');
         }
         out = negative ? -v : v;
         return true;

@@ -126,6 +126,7 @@ int read_geometry_from(ObjectStore& store, ByteSource& in, bool append) {
     if (pages) pages = read_section(store, PageKind::vertex, 0, vertex_bytes, vertices, in);
     store.vertex_count = vertices;
     if (append) relink_appended(store, paths0, vertices0);
+    store.repair_chains();
     return pages && !in.error() ? 0 : 1;
 }
 

@@ -6,8 +6,10 @@
 // A section ends at a record whose first 16-bit word is 0, at the end of the file (a record
 // cut short is dropped), or when the store's capacity for the kind is reached; records past
 // the capacity are read over up to the section's end, so the next section starts where it
-// should. References inside a file (first_vertex, next, owner) are not trusted: they are
-// kept as read, and every walk along them is bounded (VertexWalk).
+// should. References inside a file are not trusted: after every geometry read the chains
+// are repaired (ObjectStore::repair_chains: links that leave the vertices, loop or join
+// another chain are cut; sound files stay as they were), owners are kept as read, and every
+// walk along the links is bounded (VertexWalk).
 //
 // Every file is replaced atomically (db/atomic_file.h): a failed write leaves the old file.
 // All readers and writers return 0 for success and non-zero for failure.

@@ -275,6 +275,14 @@ public:
     // message sink. Chain walks are bounded, so corrupt chains cannot make it hang.
     void clean_up(bool progress);
 
+    // Makes every path's chain simple and its own: walking the paths in order, a link that
+    // leaves 1..vertex_count or reaches a vertex some chain already took is cut (set to 0).
+    // A file whose chains are sound is left byte for byte as it was. Afterwards all chains
+    // together take at most vertex_count steps, so no drawing loop over corrupt links can
+    // grow quadratic. The cell readers run it after every geometry read. Returns the links
+    // cut.
+    int repair_chains();
+
     // Frees every page of every kind and list and ends the virtual heap (it starts again on
     // the next page request). Counts and level_cell are left for the caller, as when a cell
     // is opened; start_cell does the whole opening reset.

@@ -203,4 +203,30 @@ void ObjectStore::clean_up(bool progress) {
     report(old_vertices);
 }
 
+int ObjectStore::repair_chains() {
+    std::vector<bool> taken(static_cast<std::size_t>(vertex_count) + 1, false);
+    int cut = 0;
+    for (int n = 1; n <= path_count; ++n) {
+        PathRef p = path_ref(n);
+        if (!p) break;
+        VertexRef previous;
+        int v = p.first_vertex();
+        while (v != 0) {
+            VertexRef here = v <= vertex_count ? vertex_ref(v) : VertexRef();
+            if (!here || taken[static_cast<std::size_t>(v)]) {
+                if (previous)
+                    previous.set_next(0);
+                else
+                    p.set_first_vertex(0);
+                ++cut;
+                break;
+            }
+            taken[static_cast<std::size_t>(v)] = true;
+            previous = here;
+            v = here.next();
+        }
+    }
+    return cut;
+}
+
 }  // namespace zota

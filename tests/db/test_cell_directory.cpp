@@ -81,7 +81,7 @@ TEST(CellDirectory, OneLineLayoutAndTheOldPoolMarkRead) {
 
 TEST(CellDirectory, DamagedFilesKeepTheEntriesBeforeTheDamage) {
     struct Case {
-        const char* text;
+        std::string_view text;
         bool damaged;
         const char* entries;
     };
@@ -98,7 +98,10 @@ TEST(CellDirectory, DamagedFilesKeepTheEntriesBeforeTheDamage) {
         // Values are taken at their field's width.
         {"1\nA 65537 99999999999 -99999999999 0 0 40000 -1 70000 5\n", false,
          "A:1,2147483647,-2147483648,0,0,-25536,-1,4464,5 "},
+        {"1\nA 1 99999999999999999999 -99999999999999999999 0 0 0 0 0 0\n", false,
+         "A:1,2147483647,-2147483648,0,0,0,0,0,0 "},
         {"1\r\nA\r\n1 +2 -3 4 5 6 7 8 9\r\n\r\n", false, "A:1,2,-3,4,5,6,7,8,9 "},
+        {std::string_view("2\nA\0B 1 0 0 0 0 0 0 0 0\n", 24), true, ""},  // NUL ends a field
     };
     for (const Case& c : cases) {
         CellDirectory d;

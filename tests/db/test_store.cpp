@@ -323,6 +323,28 @@ TEST(ObjectStore, WalksEndOnLoopsAndBadLinks) {
     EXPECT_EQ(s.path_count, 1);
 }
 
+TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
+    ObjectStore s;
+    add_path(s, 1, 0, {{0, 0}, {1, 1}, {2, 2}});  // V1..V3
+    add_path(s, 2, 0, {{3, 3}, {4, 4}});          // V4, V5
+    add_path(s, 3, 0, {{5, 5}, {6, 6}});          // V6, V7
+    add_path(s, 4, 0, {{7, 7}});                  // V8
+    const std::string sound = dump(s);
+    EXPECT_EQ(s.repair_chains(), 0);
+    EXPECT_EQ(dump(s), sound);
+    s.put_vertex(1, vertex_field::next, 3);      // path 1 loops back to its start
+    s.put_vertex(2, vertex_field::next, 5);      // path 2 joins path 1's chain
+    s.put_vertex(6, vertex_field::next, 7);      // path 3's two vertices point at each other
+    s.put_vertex(9, vertex_field::next, 8);      // path 4 leaves the vertices
+    EXPECT_EQ(s.repair_chains(), 4);
+    EXPECT_EQ(dump(s),
+              "P1:1,0,1 P2:2,0,4 P3:3,0,6 P4:4,0,8 "
+              "V1:1,0,0,2 V2:1,1,1,3 V3:1,2,2,0 V4:2,3,3,5 V5:2,4,4,0 V6:3,5,5,7 V7:3,6,6,0 V8:4,7,7,0 ");
+    s.put_path(3, path_field::first_vertex, 3);  // path 3 starts on path 1's vertex
+    EXPECT_EQ(s.repair_chains(), 1);
+    EXPECT_EQ(s.get_path(path_field::first_vertex, 3), 0);
+}
+
 TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {
     ObjectStore s;
     add_box(s, 1 | box_flags::edge_top, 0, 0, 1, 1);
