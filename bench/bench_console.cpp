@@ -30,7 +30,8 @@ void BM_HeadlessRepaint(benchmark::State& state) {
     setenv("ZOTA_CONSOLE", "headless", 1);
     console::open_console();
     int round = 0;
-    for (auto _ : state) repaint(++round);
+    for (auto _ : state)
+        repaint(++round);
     console::close_console();
     state.SetItemsProcessed(state.iterations() * console::rows * console::columns);
 }
@@ -40,7 +41,8 @@ void BM_TeletypeScrollingWindow(benchmark::State& state) {
     setenv("ZOTA_CONSOLE", "headless", 1);
     console::open_console();
     console::set_window(3, 17, 78, 23);
-    for (auto _ : state) console::printf("Node %d connected to %s\n", 4711, "VDD");
+    for (auto _ : state)
+        console::printf("Node %d connected to %s\n", 4711, "VDD");
     console::close_console();
     state.SetItemsProcessed(state.iterations());
 }
@@ -105,19 +107,22 @@ void BM_TerminalRepaint(benchmark::State& state) {
         state.SkipWithError("the terminal console did not open");
         return;
     }
-    state.counters["bytes_per_repaint"] = static_cast<double>(written) / static_cast<double>(state.iterations());
+    state.counters["bytes_per_repaint"] =
+        static_cast<double>(written) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TerminalRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_HostCommandHelpLine(benchmark::State& state) {
     setenv("ZOTADRIVE", "/opt/zota drive", 1);
     const std::string line = "\\ZOTA5\\ZHI.EXE " + zota::sys::quote_argument("Add Box");
-    for (auto _ : state) benchmark::DoNotOptimize(zota::sys::host_command(line));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zota::sys::host_command(line));
 }
 BENCHMARK(BM_HostCommandHelpLine);
 
 void BM_RunCommandTrue(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(zota::sys::run_command("true"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zota::sys::run_command("true"));
 }
 BENCHMARK(BM_RunCommandTrue)->Unit(benchmark::kMicrosecond);
 

@@ -68,7 +68,9 @@ bool on_screen(int column, int row) {
     return column >= 1 && column <= columns && row >= 1 && row <= rows;
 }
 
-int clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+int clamp(int v, int low, int high) {
+    return v < low ? low : (v > high ? high : v);
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ void push_key(int key, unsigned shift) {
     }
 }
 
-bool keys_waiting() { return !state.keys.empty(); }
+bool keys_waiting() {
+    return !state.keys.empty();
+}
 
 void set_mouse_position(int x, int y) {
     const int nx = clamp(x, 0, columns * 8 - 1);
@@ -143,11 +147,14 @@ void crash_handler(int signal_number) {
     }
     // Hand the signal to what was there before (the default action, or a sanitizer's report).
     for (std::size_t i = 0; i < std::size(restored_signals); ++i)
-        if (restored_signals[i] == signal_number) sigaction(signal_number, &previous_actions[i], nullptr);
+        if (restored_signals[i] == signal_number)
+            sigaction(signal_number, &previous_actions[i], nullptr);
     raise(signal_number);
 }
 
-void at_exit_close() { close_console(); }
+void at_exit_close() {
+    close_console();
+}
 
 void install_exit_handlers() {
     if (handlers_installed) return;
@@ -168,7 +175,8 @@ void install_exit_handlers() {
 }
 
 void reset_cells() {
-    for (Cell& c : state.cells) c = Cell{};
+    for (Cell& c : state.cells)
+        c = Cell{};
     state.window = Window{};
     state.column = state.row = 1;
     state.colour = 0x07;
@@ -193,8 +201,10 @@ std::unique_ptr<Backend> choose_backend() {
         backend = make_window_backend();
     } else if (terminal_usable()) {
         backend = make_terminal_backend();
-        if (backend && !backend->open()) backend = make_window_backend();
-        else return backend;
+        if (backend && !backend->open())
+            backend = make_window_backend();
+        else
+            return backend;
     } else {
         backend = make_window_backend();
     }
@@ -213,13 +223,15 @@ void show_now() {
 // ---- teletype ----
 
 void blank_row(int row) {
-    for (int c = state.window.col1; c <= state.window.col2; ++c) cell(c, row) = {' ', state.colour};
+    for (int c = state.window.col1; c <= state.window.col2; ++c)
+        cell(c, row) = {' ', state.colour};
 }
 
 void scroll_window_up() {
     const Window& w = state.window;
     for (int r = w.row1; r < w.row2; ++r)
-        for (int c = w.col1; c <= w.col2; ++c) cell(c, r) = cell(c, r + 1);
+        for (int c = w.col1; c <= w.col2; ++c)
+            cell(c, r) = cell(c, r + 1);
     blank_row(w.row2);
 }
 
@@ -233,7 +245,8 @@ void new_line() {
 
 void put_character(std::uint8_t character) {
     if (state.column > state.window.width()) new_line();
-    cell(state.window.col1 + state.column - 1, state.window.row1 + state.row - 1) = {character, state.colour};
+    cell(state.window.col1 + state.column - 1, state.window.row1 + state.row - 1) = {character,
+                                                                                     state.colour};
     ++state.column;
 }
 
@@ -266,9 +279,13 @@ void close_console() {
     state.suspended = 0;
 }
 
-bool console_is_open() { return state.backend != nullptr; }
+bool console_is_open() {
+    return state.backend != nullptr;
+}
 
-bool headless() { return state.backend && state.backend->is_headless(); }
+bool headless() {
+    return state.backend && state.backend->is_headless();
+}
 
 void put_cell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
     if (!on_screen(column, row)) return;
@@ -289,7 +306,8 @@ void put_text(int column, int row, const std::string& text, std::uint8_t attribu
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long c = column + static_cast<long>(i);
         if (c > columns) break;
-        if (c >= 1) cell(static_cast<int>(c), row) = {static_cast<std::uint8_t>(text[i]), attribute};
+        if (c >= 1)
+            cell(static_cast<int>(c), row) = {static_cast<std::uint8_t>(text[i]), attribute};
     }
     state.dirty = true;
 }
@@ -302,7 +320,8 @@ void fill(int col1, int row1, int col2, int row2, std::uint8_t character, std::u
     row1 = clamp(row1, 1, rows + 1);
     row2 = clamp(row2, 0, rows);
     for (int r = row1; r <= row2; ++r)
-        for (int c = col1; c <= col2; ++c) cell(c, r) = {character, attribute};
+        for (int c = col1; c <= col2; ++c)
+            cell(c, r) = {character, attribute};
     state.dirty = true;
 }
 
@@ -317,7 +336,9 @@ void set_window(int col1, int row1, int col2, int row2) {
     state.dirty = true;
 }
 
-void set_colour(std::uint8_t attribute) { state.colour = attribute; }
+void set_colour(std::uint8_t attribute) {
+    state.colour = attribute;
+}
 
 void go_to(int column, int row) {
     state.column = clamp(column, 1, state.window.width());
@@ -325,21 +346,33 @@ void go_to(int column, int row) {
     state.dirty = true;
 }
 
-int cursor_column() { return state.column; }
-int cursor_row() { return state.row; }
+int cursor_column() {
+    return state.column;
+}
+int cursor_row() {
+    return state.row;
+}
 
 void print(const std::string& text) {
     for (char ch : text) {
         const auto c = static_cast<std::uint8_t>(ch);
         switch (c) {
-        case '\n': new_line(); break;
-        case '\r': state.column = 1; break;
-        case '\b':
-            if (state.column > 1) --state.column;
-            if (state.column > state.window.width()) state.column = state.window.width();
-            break;
-        case '\a': beep(); break;
-        default: put_character(c); break;
+            case '\n':
+                new_line();
+                break;
+            case '\r':
+                state.column = 1;
+                break;
+            case '\b':
+                if (state.column > 1) --state.column;
+                if (state.column > state.window.width()) state.column = state.window.width();
+                break;
+            case '\a':
+                beep();
+                break;
+            default:
+                put_character(c);
+                break;
         }
     }
     state.dirty = true;
@@ -370,7 +403,8 @@ void printf(const char* format, ...) {
 }
 
 void clear_window() {
-    for (int r = state.window.row1; r <= state.window.row2; ++r) blank_row(r);
+    for (int r = state.window.row1; r <= state.window.row2; ++r)
+        blank_row(r);
     state.column = state.row = 1;
     state.dirty = true;
 }
@@ -392,7 +426,9 @@ void beep() {
     if (state.backend && state.suspended == 0) state.backend->beep();
 }
 
-long beep_count() { return state.beeps; }
+long beep_count() {
+    return state.beeps;
+}
 
 bool key_available() {
     if (!state.backend) return false;
@@ -468,7 +504,9 @@ int mouse_presses(int button) {
     return n;
 }
 
-long tick_count() { return state.backend ? state.backend->ticks() : 0; }
+long tick_count() {
+    return state.backend ? state.backend->ticks() : 0;
+}
 
 void pause_ticks(long ticks) {
     if (!state.backend || ticks <= 0) return;
@@ -488,7 +526,8 @@ std::string text_dump() {
     out.reserve(cell_count * 3 + rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            platform::append_utf8(out, platform::cp437_to_unicode(frame.cells[r * columns + c].character));
+            platform::append_utf8(
+                out, platform::cp437_to_unicode(frame.cells[r * columns + c].character));
         out += '\n';
     }
     return out;
@@ -511,14 +550,18 @@ std::string colour_dump() {
     return out;
 }
 
-char32_t cp437_to_unicode(std::uint8_t character) { return platform::cp437_to_unicode(character); }
+char32_t cp437_to_unicode(std::uint8_t character) {
+    return platform::cp437_to_unicode(character);
+}
 
 void set_end_of_script_keys(const std::vector<int>& keys) {
     state.end_keys = keys;
     if (state.backend) state.backend->set_end_keys(keys);
 }
 
-bool script_finished() { return state.backend && state.backend->script_finished(); }
+bool script_finished() {
+    return state.backend && state.backend->script_finished();
+}
 
 void suspend() {
     if (!state.backend) return;

@@ -44,8 +44,7 @@ std::uint8_t attribute_at(int column, int row);
 // Characters of `text` from (column, row) rightwards in one colour, clipped at column 80.
 void put_text(int column, int row, const std::string& text, std::uint8_t attribute);
 // Fills a rectangle of cells, inclusive, clipped to the screen.
-void fill(int col1, int row1, int col2, int row2, std::uint8_t character,
-          std::uint8_t attribute);
+void fill(int col1, int row1, int col2, int row2, std::uint8_t character, std::uint8_t attribute);
 
 // Teletype output inside the current window, as the programs print their messages: the
 // current colour, a cursor relative to the window's top left (1, 1), "\n" to the start of the
@@ -63,7 +62,7 @@ int cursor_column();              // window-relative; width + 1 while waiting pa
 int cursor_row();
 void print(const std::string& text);
 void printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void clear_window();  // blanks in the current colour, cursor to (1, 1)
+void clear_window();          // blanks in the current colour, cursor to (1, 1)
 void clear_to_end_of_line();  // from the cursor to the window's right edge; cursor stays
 void show_cursor(bool on);
 void beep();
@@ -71,10 +70,10 @@ void beep();
 long beep_count();
 
 // Keyboard (without an open console key_available is false and read_key gives Esc, so a
-// program that lost its console still leaves): a plain key is its code; an extended key is a prefix byte then its scan code on
-// the next read. The prefix is 224 for the grey keys (arrows, Home, End, PgUp, PgDn, Ins,
-// Del, alone or with Shift or Ctrl) and 0 for every other extended key (F1..F12 in all their
-// forms, Shift+Tab, Alt with a letter, digit or grey key). Scan codes are as zota::keys
+// program that lost its console still leaves): a plain key is its code; an extended key is a prefix
+// byte then its scan code on the next read. The prefix is 224 for the grey keys (arrows, Home, End,
+// PgUp, PgDn, Ins, Del, alone or with Shift or Ctrl) and 0 for every other extended key (F1..F12 in
+// all their forms, Shift+Tab, Alt with a letter, digit or grey key). Scan codes are as zota::keys
 // numbers them; a terminal's modified keys are decoded to the same codes. key_available never
 // waits; read_key waits, keeping the screen shown and the clock running.
 bool key_available();

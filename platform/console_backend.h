@@ -27,7 +27,7 @@ struct Frame {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual bool open() = 0;
     virtual void close() = 0;

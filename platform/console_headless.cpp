@@ -12,7 +12,7 @@ namespace zota::console::detail {
 namespace {
 
 class HeadlessBackend final : public Backend, public platform::ScriptTarget {
-public:
+  public:
     bool open() override {
         const std::string path = platform::script_path();
         if (path.empty()) {
@@ -72,9 +72,11 @@ public:
     bool keys_waiting() override { return detail::keys_waiting(); }
     bool mouse_unread() override { return mouse_unread_; }
 
-private:
+  private:
     void move(long x, long y) {
-        const auto limit = [](long v, long high) { return static_cast<int>(v < 0 ? 0 : (v > high ? high : v)); };
+        const auto limit = [](long v, long high) {
+            return static_cast<int>(v < 0 ? 0 : (v > high ? high : v));
+        };
         set_mouse_position(limit(x, columns * 8 - 1), limit(y, rows * 8 - 1));
         mouse_unread_ = true;
     }
@@ -85,8 +87,12 @@ private:
 
 }  // namespace
 
-bool script_given() { return !platform::script_path().empty(); }
+bool script_given() {
+    return !platform::script_path().empty();
+}
 
-std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace zota::console::detail

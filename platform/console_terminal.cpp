@@ -78,21 +78,21 @@ struct SequenceKey {
     int key;
 };
 constexpr SequenceKey sequence_keys[] = {
-    {'A', 0, keys::extended(keys::up)},      {'B', 0, keys::extended(keys::down)},
-    {'C', 0, keys::extended(keys::right)},   {'D', 0, keys::extended(keys::left)},
-    {'H', 0, keys::extended(keys::home)},    {'F', 0, keys::extended(keys::end)},
-    {'P', 0, keys::extended(keys::f1)},      {'Q', 0, keys::extended(keys::f1 + 1)},
-    {'R', 0, keys::extended(keys::f1 + 2)},  {'S', 0, keys::extended(keys::f1 + 3)},
-    {0, 1, keys::extended(keys::home)},      {0, 2, keys::extended(keys::insert)},
-    {0, 3, keys::extended(keys::del)},       {0, 4, keys::extended(keys::end)},
-    {0, 5, keys::extended(keys::page_up)},   {0, 6, keys::extended(keys::page_down)},
-    {0, 7, keys::extended(keys::home)},      {0, 8, keys::extended(keys::end)},
-    {0, 11, keys::extended(keys::f1)},       {0, 12, keys::extended(keys::f1 + 1)},
-    {0, 13, keys::extended(keys::f1 + 2)},   {0, 14, keys::extended(keys::f1 + 3)},
-    {0, 15, keys::extended(keys::f1 + 4)},   {0, 17, keys::extended(keys::f1 + 5)},
-    {0, 18, keys::extended(keys::f1 + 6)},   {0, 19, keys::extended(keys::f1 + 7)},
-    {0, 20, keys::extended(keys::f1 + 8)},   {0, 21, keys::extended(keys::f1 + 9)},
-    {0, 23, keys::extended(keys::f11)},      {0, 24, keys::extended(keys::f12)},
+    {'A', 0, keys::extended(keys::up)},     {'B', 0, keys::extended(keys::down)},
+    {'C', 0, keys::extended(keys::right)},  {'D', 0, keys::extended(keys::left)},
+    {'H', 0, keys::extended(keys::home)},   {'F', 0, keys::extended(keys::end)},
+    {'P', 0, keys::extended(keys::f1)},     {'Q', 0, keys::extended(keys::f1 + 1)},
+    {'R', 0, keys::extended(keys::f1 + 2)}, {'S', 0, keys::extended(keys::f1 + 3)},
+    {0, 1, keys::extended(keys::home)},     {0, 2, keys::extended(keys::insert)},
+    {0, 3, keys::extended(keys::del)},      {0, 4, keys::extended(keys::end)},
+    {0, 5, keys::extended(keys::page_up)},  {0, 6, keys::extended(keys::page_down)},
+    {0, 7, keys::extended(keys::home)},     {0, 8, keys::extended(keys::end)},
+    {0, 11, keys::extended(keys::f1)},      {0, 12, keys::extended(keys::f1 + 1)},
+    {0, 13, keys::extended(keys::f1 + 2)},  {0, 14, keys::extended(keys::f1 + 3)},
+    {0, 15, keys::extended(keys::f1 + 4)},  {0, 17, keys::extended(keys::f1 + 5)},
+    {0, 18, keys::extended(keys::f1 + 6)},  {0, 19, keys::extended(keys::f1 + 7)},
+    {0, 20, keys::extended(keys::f1 + 8)},  {0, 21, keys::extended(keys::f1 + 9)},
+    {0, 23, keys::extended(keys::f11)},     {0, 24, keys::extended(keys::f12)},
 };
 constexpr int first_sequence_code = KEY_MAX + 1;
 constexpr int back_tab_code = first_sequence_code + 8 * static_cast<int>(std::size(sequence_keys));
@@ -145,7 +145,7 @@ bool utf8_locale() {
 }
 
 class TerminalBackend final : public Backend {
-public:
+  public:
     bool open() override {
         // The Unicode forms need a UTF-8 character type; only LC_CTYPE is touched, so number
         // formats stay as the program has them.
@@ -243,7 +243,8 @@ public:
 
     void pause(long count) override {
         const long deadline = ticks() + count;
-        for (long left = count; left > 0; left = deadline - ticks()) poll(true, left);
+        for (long left = count; left > 0; left = deadline - ticks())
+            poll(true, left);
     }
 
     bool start_mouse() override {
@@ -286,7 +287,7 @@ public:
         if (t_.saved_ok) ::tcsetattr(t_.fd, TCSANOW, &t_.saved);
     }
 
-private:
+  private:
     void register_sequences() {
         char seq[32];
         for (std::size_t k = 0; k < std::size(sequence_keys); ++k) {
@@ -324,7 +325,9 @@ private:
         for (int bg = 0; bg < n; ++bg)
             for (int fg = 0; fg < n; ++fg) {
                 const int pair = bg * n + (fg ^ 7);
-                if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+                if (pair != 0)
+                    init_pair(static_cast<short>(pair), static_cast<short>(fg),
+                              static_cast<short>(bg));
             }
     }
 
@@ -409,11 +412,12 @@ private:
         }
         if (code >= KEY_F(1) && code <= KEY_F(63)) {
             const int n = code - KEY_F(1);  // 0..62: plain, Shift, Ctrl, Ctrl+Shift, Alt, ...
-            static constexpr unsigned groups[6] = {0, keys::shift_left, keys::ctrl,
-                                                   keys::ctrl | keys::shift_left, keys::alt,
-                                                   keys::alt | keys::shift_left};
+            static constexpr unsigned groups[6] = {0,          keys::shift_left,
+                                                   keys::ctrl, keys::ctrl | keys::shift_left,
+                                                   keys::alt,  keys::alt | keys::shift_left};
             const int f = n % 12;
-            const int key = f < 10 ? keys::extended(keys::f1 + f) : keys::extended(f == 10 ? keys::f11 : keys::f12);
+            const int key = f < 10 ? keys::extended(keys::f1 + f)
+                                   : keys::extended(f == 10 ? keys::f11 : keys::f12);
             push_key(key, groups[n / 12] | held);
             return true;
         }
@@ -446,6 +450,8 @@ bool terminal_usable() {
     return term && *term && std::strcmp(term, "dumb") != 0;
 }
 
-std::unique_ptr<Backend> make_terminal_backend() { return std::make_unique<TerminalBackend>(); }
+std::unique_ptr<Backend> make_terminal_backend() {
+    return std::make_unique<TerminalBackend>();
+}
 
 }  // namespace zota::console::detail

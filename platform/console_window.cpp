@@ -21,7 +21,9 @@ namespace {
 
 std::uint32_t argb(int colour) {
     const std::uint8_t* c = text_palette[colour & 15];
-    const auto wide = [](std::uint8_t v) { return static_cast<std::uint32_t>((v * 255 + 31) / 63); };
+    const auto wide = [](std::uint8_t v) {
+        return static_cast<std::uint32_t>((v * 255 + 31) / 63);
+    };
     return 0xFF000000u | (wide(c[0]) << 16) | (wide(c[1]) << 8) | wide(c[2]);
 }
 
@@ -31,12 +33,13 @@ int whole_scale(int desktop_w, int desktop_h) {
         if (s >= 1 && s <= 8) return s;
     }
     int s = 1;
-    while (s < 8 && window_width * (s + 1) <= desktop_w && window_height * (s + 1) <= desktop_h) ++s;
+    while (s < 8 && window_width * (s + 1) <= desktop_w && window_height * (s + 1) <= desktop_h)
+        ++s;
     return s;
 }
 
 class WindowBackend final : public Backend {
-public:
+  public:
     bool open() override {
         // Interrupts and termination keep their usual meaning instead of becoming a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -51,14 +54,15 @@ public:
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail();
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     window_width, window_height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, window_width, window_height);
         if (!texture_) return fail();
         SDL_RenderSetLogicalSize(renderer_, window_width, window_height);
         SDL_StartTextInput();
         indices_.assign(static_cast<std::size_t>(window_width) * window_height, 0);
         pixels_.assign(indices_.size(), 0);
-        for (int i = 0; i < 16; ++i) colours_[i] = argb(i);
+        for (int i = 0; i < 16; ++i)
+            colours_[i] = argb(i);
         start_ = SDL_GetTicks64();
         return true;
     }
@@ -77,7 +81,8 @@ public:
     void show(const Frame& frame) override {
         last_ = frame;
         render_frame(frame, indices_.data());
-        for (std::size_t i = 0; i < indices_.size(); ++i) pixels_[i] = colours_[indices_[i]];
+        for (std::size_t i = 0; i < indices_.size(); ++i)
+            pixels_[i] = colours_[indices_[i]];
         SDL_UpdateTexture(texture_, nullptr, pixels_.data(), window_width * 4);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -110,7 +115,8 @@ public:
 
     void pause(long count) override {
         const long deadline = ticks() + count;
-        for (long left = count; left > 0; left = deadline - ticks()) poll(true, left);
+        for (long left = count; left > 0; left = deadline - ticks())
+            poll(true, left);
     }
 
     bool start_mouse() override {
@@ -121,9 +127,11 @@ public:
 
     void resume() override { show(last_); }
 
-    int live_shift_state() override { return static_cast<int>(platform::shift_from_host(SDL_GetModState())); }
+    int live_shift_state() override {
+        return static_cast<int>(platform::shift_from_host(SDL_GetModState()));
+    }
 
-private:
+  private:
     bool fail() {
         close();
         return false;
@@ -132,44 +140,46 @@ private:
     // True when a key was pushed.
     bool handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT:
-            // Closing the window asks the program to leave, as Esc does on its screens.
-            push_key(keys::escape, 0);
-            return true;
-        case SDL_KEYDOWN: {
-            const unsigned shift = platform::shift_from_host(e.key.keysym.mod);
-            const bool num_lock = (e.key.keysym.mod & KMOD_NUM) != 0;
-            const int key = platform::key_from_host(e.key.keysym.sym, shift, num_lock);
-            if (key == 0) return false;
-            push_key(key, shift);
-            return true;
-        }
-        case SDL_TEXTINPUT: {
-            const std::string text = e.text.text;
-            bool pushed = false;
-            for (std::size_t at = 0; at < text.size();) {
-                const int c = platform::unicode_to_cp437(platform::next_utf8(text, at));
-                if (c <= 0) continue;
-                push_key(c, 0);
-                pushed = true;
+            case SDL_QUIT:
+                // Closing the window asks the program to leave, as Esc does on its screens.
+                push_key(keys::escape, 0);
+                return true;
+            case SDL_KEYDOWN: {
+                const unsigned shift = platform::shift_from_host(e.key.keysym.mod);
+                const bool num_lock = (e.key.keysym.mod & KMOD_NUM) != 0;
+                const int key = platform::key_from_host(e.key.keysym.sym, shift, num_lock);
+                if (key == 0) return false;
+                push_key(key, shift);
+                return true;
             }
-            return pushed;
-        }
-        case SDL_MOUSEMOTION:
-            move_to(e.motion.x, e.motion.y);
-            return false;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            move_to(e.button.x, e.button.y);
-            const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : -1);
-            if (button >= 0) set_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
-            return false;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show(last_);
-            return false;
-        default:
-            return false;
+            case SDL_TEXTINPUT: {
+                const std::string text = e.text.text;
+                bool pushed = false;
+                for (std::size_t at = 0; at < text.size();) {
+                    const int c = platform::unicode_to_cp437(platform::next_utf8(text, at));
+                    if (c <= 0) continue;
+                    push_key(c, 0);
+                    pushed = true;
+                }
+                return pushed;
+            }
+            case SDL_MOUSEMOTION:
+                move_to(e.motion.x, e.motion.y);
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                move_to(e.button.x, e.button.y);
+                const int button = e.button.button == SDL_BUTTON_LEFT
+                                       ? 0
+                                       : (e.button.button == SDL_BUTTON_RIGHT ? 1 : -1);
+                if (button >= 0) set_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+                return false;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show(last_);
+                return false;
+            default:
+                return false;
         }
     }
 
@@ -203,17 +213,21 @@ void render_frame(const Frame& frame, std::uint8_t* pixels) {
         const std::uint8_t bg = c.attribute >> 4;
         const int x0 = (i % columns) * platform::glyph_width;
         const int y0 = (i / columns) * platform::cell_glyph_height;
-        const bool cursor_here = frame.cursor_on && i == (frame.cursor_row - 1) * columns + frame.cursor_column - 1;
+        const bool cursor_here =
+            frame.cursor_on && i == (frame.cursor_row - 1) * columns + frame.cursor_column - 1;
         for (int y = 0; y < platform::cell_glyph_height; ++y) {
             std::uint8_t bits = platform::cp437_glyphs[c.character][y];
             // The cursor is the text mode's underline, in the cell's foreground colour.
             if (cursor_here && y >= platform::cell_glyph_height - 2) bits = 0xFF;
             std::uint8_t* row = pixels + static_cast<std::size_t>(y0 + y) * window_width + x0;
-            for (int x = 0; x < platform::glyph_width; ++x) row[x] = (bits & (0x80 >> x)) ? fg : bg;
+            for (int x = 0; x < platform::glyph_width; ++x)
+                row[x] = (bits & (0x80 >> x)) ? fg : bg;
         }
     }
 }
 
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<Backend> make_window_backend() {
+    return std::make_unique<WindowBackend>();
+}
 
 }  // namespace zota::console::detail

@@ -32,7 +32,9 @@ std::string environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool ends_with_case_free(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
@@ -100,9 +102,13 @@ std::string shell_word(const std::string& text) {
     return text;
 }
 
-bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_drive_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool has_drive(const std::string& s) { return s.size() >= 2 && is_drive_letter(s[0]) && s[1] == ':'; }
+bool has_drive(const std::string& s) {
+    return s.size() >= 2 && is_drive_letter(s[0]) && s[1] == ':';
+}
 
 bool is_suite_product_path(const std::string& word) {
     if (word.empty()) return false;
@@ -121,7 +127,8 @@ std::vector<Word> split_words(const std::string& line) {
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < n && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         if (i >= n) break;
         Word w;
         w.begin = i;
@@ -131,7 +138,8 @@ std::vector<Word> split_words(const std::string& line) {
                 i = close == std::string::npos ? n : close + 1;
             } else if (line[i] == '"') {
                 ++i;
-                while (i < n && line[i] != '"') i += (line[i] == '\\' && i + 1 < n) ? 2 : 1;
+                while (i < n && line[i] != '"')
+                    i += (line[i] == '\\' && i + 1 < n) ? 2 : 1;
                 if (i < n) ++i;
             } else {
                 ++i;
@@ -146,7 +154,7 @@ std::vector<Word> split_words(const std::string& line) {
 // Holds SIGPIPE blocked while bytes go to a pipe whose reader may have gone, so a print
 // command that ends early gives a failed write instead of ending the program.
 class PipeSignalGuard {
-public:
+  public:
     PipeSignalGuard() {
         sigset_t pipe_only;
         sigemptyset(&pipe_only);
@@ -168,7 +176,7 @@ public:
     PipeSignalGuard(const PipeSignalGuard&) = delete;
     PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
 
-private:
+  private:
     sigset_t old_;
 };
 
@@ -239,7 +247,8 @@ int run_command(const std::string& command_line) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction old_int {}, old_quit {};
+    struct sigaction old_int {
+    }, old_quit{};
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
     sigset_t child_only, old_mask;
@@ -278,7 +287,8 @@ std::string product_root() {
     std::string root = environment("ZOTADRIVE");
     if (root.empty()) root = environment("zotadrive");
     if (root.empty()) return root_from_program();
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
     return root;
 }
 
@@ -291,7 +301,9 @@ bool product_drive_set() {
     return !environment("ZOTADRIVE").empty() || !environment("zotadrive").empty();
 }
 
-std::string drive_prefix() { return {}; }
+std::string drive_prefix() {
+    return {};
+}
 
 std::string host_path(const std::string& suite_path) {
     std::string s = suite_path;
@@ -303,9 +315,11 @@ std::string host_path(const std::string& suite_path) {
         s = (root == "/" ? std::string() : root) + s;
     }
     const std::size_t name_start = s.rfind('/') == std::string::npos ? 0 : s.rfind('/') + 1;
-    if (s.size() - name_start > 4 && (ends_with_case_free(s, ".EXE") || ends_with_case_free(s, ".COM"))) {
+    if (s.size() - name_start > 4 &&
+        (ends_with_case_free(s, ".EXE") || ends_with_case_free(s, ".COM"))) {
         s.resize(s.size() - 4);
-        for (std::size_t i = name_start; i < s.size(); ++i) s[i] = lower(s[i]);
+        for (std::size_t i = name_start; i < s.size(); ++i)
+            s[i] = lower(s[i]);
     }
     return s;
 }
@@ -345,7 +359,7 @@ std::string host_command(const std::string& line) {
 namespace {
 
 struct PrinterTarget {
-    std::string name;   // a path, or a command after "|"
+    std::string name;  // a path, or a command after "|"
     bool command = false;
     bool from_setting = false;  // named by ZOTA_LPTn rather than the default device
 };
@@ -422,7 +436,9 @@ bool printer_write(int port, const std::string& bytes) {
     return printer.close();
 }
 
-Printer::~Printer() { close(); }
+Printer::~Printer() {
+    close();
+}
 
 bool Printer::open(int port) {
     close();
@@ -447,7 +463,8 @@ bool Printer::open(int port) {
     if (printer_status(port) != PrinterStatus::ready) return false;
     // The default devices are never created: a missing /dev/lp0 is a missing printer, not a
     // file to make.
-    const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (target.from_setting ? O_CREAT : 0);
+    const int flags =
+        O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (target.from_setting ? O_CREAT : 0);
     fd_ = ::open(target.name.c_str(), flags, 0666);
     return fd_ >= 0;
 }
@@ -538,7 +555,8 @@ DateTime now() {
 }
 
 bool headless_run() {
-    if (environment("ZOTA_CONSOLE") == "headless" || environment("ZOTA_SCREEN") == "headless") return true;
+    if (environment("ZOTA_CONSOLE") == "headless" || environment("ZOTA_SCREEN") == "headless")
+        return true;
     if (!platform::script_path().empty()) return true;
     if (console::console_is_open() && console::headless()) return true;
     return screen::screen_is_open() && screen::headless();

@@ -73,7 +73,7 @@ bool printer_write(int port, const std::string& bytes);
 // printer); one job for a print command however many writes. Closed by close() or on
 // destruction.
 class Printer {
-public:
+  public:
     Printer() = default;
     ~Printer();
     Printer(const Printer&) = delete;
@@ -87,7 +87,7 @@ public:
     // did not end with status 0.
     bool close();
 
-private:
+  private:
     int fd_ = -1;
     int child_ = -1;  // process id of a print command
     bool failed_ = false;
@@ -104,9 +104,9 @@ long free_disk_k();
 std::string current_directory();
 
 struct DateTime {
-    int year = 0, month = 0, day = 0;                 // 1..12, 1..31
+    int year = 0, month = 0, day = 0;  // 1..12, 1..31
     int hour = 0, minute = 0, second = 0, hundredths = 0;
-    int weekday = 0;                                  // 0 Sunday
+    int weekday = 0;  // 0 Sunday
 };
 // Now, in local time; fixed at 2000-01-01 00:00:00 (a Saturday) in headless runs and when
 // ZOTA_FIXED_TIME is set, so that such runs write the same files every time.

@@ -5,7 +5,8 @@
 // button presses read.
 // "--leave close|exit|wait|SIGNAL" leaves at once after drawing, by close_console, by exit()
 // without closing, after one key, or by raising the signal, to show that each gives the
-// terminal back; "--leave readN" prints the next N bytes read_key gives; "--leave shell COMMAND" first runs COMMAND as an outside program.
+// terminal back; "--leave readN" prints the next N bytes read_key gives; "--leave shell COMMAND"
+// first runs COMMAND as an outside program.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,14 +43,17 @@ void draw_screen() {
     for (int c = 1; c < 256; ++c) {
         if (c >= 32 && c < 127) continue;
         const int index = c < 32 ? c - 1 : c - 96;
-        console::put_cell(6 + index % 64, 4 + index / 64, static_cast<std::uint8_t>(c), console::attr(14, 1));
+        console::put_cell(6 + index % 64, 4 + index / 64, static_cast<std::uint8_t>(c),
+                          console::attr(14, 1));
     }
-    console::put_text(6, 7, "ASCII: !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~", console::attr(11, 1));
+    console::put_text(6, 7, "ASCII: !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~",
+                      console::attr(11, 1));
     // Every foreground on every background, 64 to a row.
     for (int bg = 0; bg < 16; ++bg)
         for (int fg = 0; fg < 16; ++fg)
             console::put_cell(6 + (bg % 4) * 16 + fg, 8 + bg / 4,
-                              static_cast<std::uint8_t>("0123456789ABCDEF"[fg]), console::attr(fg, bg));
+                              static_cast<std::uint8_t>("0123456789ABCDEF"[fg]),
+                              console::attr(fg, bg));
     draw_frame(4, 14, 77, 23, console::attr(0, 7));
     console::put_text(6, 14, " Keys ", console::attr(4, 7));
 }
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[2], "read", 4) == 0) {
             // "readN": N bytes from the keyboard, printed once the terminal is given back.
             std::string bytes;
-            for (int n = std::atoi(argv[2] + 4); n > 0; --n) bytes += std::to_string(console::read_key()) + (n > 1 ? "," : "");
+            for (int n = std::atoi(argv[2] + 4); n > 0; --n)
+                bytes += std::to_string(console::read_key()) + (n > 1 ? "," : "");
             console::close_console();
             std::printf("[read %s]\n", bytes.c_str());
             return 0;

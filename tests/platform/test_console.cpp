@@ -22,7 +22,7 @@ using zota::test::ScratchDir;
 using zota::test::write_file;
 
 class EnvironmentVariable {
-public:
+  public:
     EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -37,17 +37,19 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 // A headless console playing `script` for one test, closed at its end.
 class HeadlessConsole {
-public:
+  public:
     explicit HeadlessConsole(const std::string& script)
-        : dir_(), mode_("ZOTA_CONSOLE", "headless"),
-          script_("ZOTA_SCRIPT", dir_.file("test.script")), mouse_("ZOTA_NO_MOUSE", std::nullopt) {
+        : dir_(),
+          mode_("ZOTA_CONSOLE", "headless"),
+          script_("ZOTA_SCRIPT", dir_.file("test.script")),
+          mouse_("ZOTA_NO_MOUSE", std::nullopt) {
         write_file(dir_.file("test.script"), script);
         opened_ = console::open_console();
     }
@@ -55,7 +57,7 @@ public:
     bool opened() const { return opened_; }
     const ScratchDir& dir() const { return dir_; }
 
-private:
+  private:
     ScratchDir dir_;
     EnvironmentVariable mode_, script_, mouse_;
     bool opened_ = false;
@@ -64,7 +66,8 @@ private:
 // The characters of row `row` from `col1` to `col2` as their code page bytes.
 std::string row_text(int row, int col1, int col2) {
     std::string s;
-    for (int c = col1; c <= col2; ++c) s += static_cast<char>(console::character_at(c, row));
+    for (int c = col1; c <= col2; ++c)
+        s += static_cast<char>(console::character_at(c, row));
     return s;
 }
 
@@ -171,15 +174,18 @@ TEST(ConsoleKeys, ScriptKeysGiveTheBytesOfAPcKeyboard) {
         {"type \xE2\x96\x91\xC3\xA9", {0xB0, 0x82}},
     };
     std::string script;
-    for (const auto& c : cases) script += std::string(c.line) + "\n";
+    for (const auto& c : cases)
+        script += std::string(c.line) + "\n";
     HeadlessConsole con(script);
     ASSERT_TRUE(con.opened());
     for (const auto& c : cases) {
         std::vector<int> got;
-        for (std::size_t i = 0; i < c.bytes.size(); ++i) got.push_back(console::read_key());
+        for (std::size_t i = 0; i < c.bytes.size(); ++i)
+            got.push_back(console::read_key());
         EXPECT_EQ(got, c.bytes) << c.line;
     }
-    const std::vector<int> end_keys = {zota::keys::extended(zota::keys::ctrl_end), zota::keys::escape};
+    const std::vector<int> end_keys = {zota::keys::extended(zota::keys::ctrl_end),
+                                       zota::keys::escape};
     console::set_end_of_script_keys(end_keys);
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(console::read_key(), 224);
@@ -195,7 +201,8 @@ TEST(ConsoleKeys, KeyTestNeverWaitsAndTheClockRuns) {
     ASSERT_TRUE(con.opened());
     const long start = console::tick_count();
     int looks = 0;
-    while (!console::key_available()) ++looks;
+    while (!console::key_available())
+        ++looks;
     EXPECT_GE(looks, 9);
     EXPECT_LE(looks, 12);
     EXPECT_GE(console::tick_count() - start, 10);
@@ -226,7 +233,8 @@ TEST(ConsoleMouse, CellsMapToTheGridAndThePointerShows) {
     EXPECT_EQ(x, 76);
     EXPECT_EQ(y, 36);
     int right = 0;
-    while (right < 2) right += console::mouse_presses(1);
+    while (right < 2)
+        right += console::mouse_presses(1);
     EXPECT_EQ(right, 2);
     // The pointer shows over the cell without changing it.
     EXPECT_EQ(console::character_at(10, 5), 'M');
@@ -244,7 +252,9 @@ TEST(ConsoleMouse, CellsMapToTheGridAndThePointerShows) {
     console::mouse_state(x, y);
     EXPECT_EQ(x, 639) << "clamped to the grid";
     EXPECT_EQ(y, 199);
-    EXPECT_EQ(console::text_dump().find("\xE2\x96\x92\n"), 24u * 81 + 79) << "pointer at cell (80, 25)\n" << console::text_dump();
+    EXPECT_EQ(console::text_dump().find("\xE2\x96\x92\n"), 24u * 81 + 79)
+        << "pointer at cell (80, 25)\n"
+        << console::text_dump();
     console::show_mouse(false);
     EXPECT_EQ(console::text_dump().find("\xE2\x96\x92"), std::string::npos);
 }
@@ -281,11 +291,13 @@ TEST(ConsoleShots, ScriptShotWritesTextAndColours) {
 
 TEST(ConsoleShots, TestProgramScreenMatchesItsGolden) {
     ScratchDir dir;
-    write_file(dir.file("keys.script"), "key F1\nkey Ctrl+Right\ntype \xC3\xA9\xE2\x95\x90\nshot program.txt\n");
+    write_file(dir.file("keys.script"),
+               "key F1\nkey Ctrl+Right\ntype \xC3\xA9\xE2\x95\x90\nshot program.txt\n");
     const auto r = zota::test::run("ZOTA_CONSOLE=headless " + std::string(ZOTA_CONSOLE_PROGRAM) +
                                    " --script keys.script 2>&1");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(zota::test::matches_golden("platform/console_program.txt", read_file(dir.file("program.txt"))));
+    EXPECT_TRUE(zota::test::matches_golden("platform/console_program.txt",
+                                           read_file(dir.file("program.txt"))));
     EXPECT_TRUE(zota::test::matches_golden("platform/console_program.txt.colours",
                                            read_file(dir.file("program.txt.colours"))));
 }
@@ -303,7 +315,8 @@ TEST(ConsoleWindow, CellsAreDrawnWithTheirGlyphsColoursAndCursor) {
     frame.cursor_column = 2;
     frame.cursor_row = 2;
     frame.cursor_on = true;
-    std::vector<std::uint8_t> pixels(console::detail::window_width * console::detail::window_height);
+    std::vector<std::uint8_t> pixels(console::detail::window_width *
+                                     console::detail::window_height);
     console::detail::render_frame(frame, pixels.data());
     const auto pixel = [&](int x, int y) { return pixels[y * console::detail::window_width + x]; };
     for (int y = 0; y < 16; ++y)
@@ -331,16 +344,19 @@ TEST(ConsoleWindow, TestProgramScreenAsAPicture) {
     for (int i = 0; i < console::detail::cell_count; ++i) {
         if (text[at] == '\n') ++at;
         const int c = zota::platform::unicode_to_cp437(zota::platform::next_utf8(text, at));
-        const std::string hex = colours.substr(static_cast<std::size_t>(i / 80) * 161 + (i % 80) * 2, 2);
+        const std::string hex =
+            colours.substr(static_cast<std::size_t>(i / 80) * 161 + (i % 80) * 2, 2);
         frame.cells[i] = {static_cast<std::uint8_t>(c < 0 ? '?' : c),
                           static_cast<std::uint8_t>(std::stoi(hex, nullptr, 16))};
     }
     frame.cursor_on = false;
-    std::vector<std::uint8_t> pixels(console::detail::window_width * console::detail::window_height);
+    std::vector<std::uint8_t> pixels(console::detail::window_width *
+                                     console::detail::window_height);
     console::detail::render_frame(frame, pixels.data());
     std::string png;
-    ASSERT_TRUE(zota::platform::encode_png16(console::detail::window_width, console::detail::window_height,
-                                             pixels.data(), console::detail::text_palette, png));
+    ASSERT_TRUE(zota::platform::encode_png16(console::detail::window_width,
+                                             console::detail::window_height, pixels.data(),
+                                             console::detail::text_palette, png));
     EXPECT_TRUE(zota::test::matches_golden("platform/console_window.png", png));
 }
 

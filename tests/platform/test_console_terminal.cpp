@@ -32,20 +32,53 @@ struct KeyCase {
     const char* script;
 };
 constexpr KeyCase key_cases[] = {
-    {"a", "a"},           {"Z", "Z"},           {"7", "7"},           {"+", "+"},
-    {"Space", "Space"},   {"Enter", "Enter"},   {"BSpace", "Backspace"}, {"Tab", "Tab"},
-    {"BTab", "Shift+Tab"}, {"Up", "Up"},        {"Down", "Down"},     {"Left", "Left"},
-    {"Right", "Right"},   {"Home", "Home"},     {"End", "End"},       {"PPage", "PgUp"},
-    {"NPage", "PgDn"},    {"IC", "Ins"},        {"DC", "Del"},        {"F1", "F1"},
-    {"F5", "F5"},         {"F10", "F10"},       {"F11", "F11"},       {"F12", "F12"},
-    {"S-F2", "Shift+F2"}, {"C-F3", "Ctrl+F3"},  {"M-F4", "Alt+F4"},   {"S-F11", "Shift+F11"},
-    {"C-Left", "Ctrl+Left"}, {"C-Right", "Ctrl+Right"}, {"C-Home", "Ctrl+Home"},
-    {"C-End", "Ctrl+End"}, {"C-PPage", "Ctrl+PgUp"}, {"C-NPage", "Ctrl+PgDn"},
-    {"C-Up", "Ctrl+Up"},  {"M-Up", "Alt+Up"},   {"S-Up", "Shift+Up"}, {"C-DC", "Ctrl+Del"},
-    {"M-x", "Alt+x"},     {"M-7", "Alt+7"},     {"C-a", "Ctrl+a"},    {"M-Enter", "Alt+Enter"},
+    {"a", "a"},
+    {"Z", "Z"},
+    {"7", "7"},
+    {"+", "+"},
+    {"Space", "Space"},
+    {"Enter", "Enter"},
+    {"BSpace", "Backspace"},
+    {"Tab", "Tab"},
+    {"BTab", "Shift+Tab"},
+    {"Up", "Up"},
+    {"Down", "Down"},
+    {"Left", "Left"},
+    {"Right", "Right"},
+    {"Home", "Home"},
+    {"End", "End"},
+    {"PPage", "PgUp"},
+    {"NPage", "PgDn"},
+    {"IC", "Ins"},
+    {"DC", "Del"},
+    {"F1", "F1"},
+    {"F5", "F5"},
+    {"F10", "F10"},
+    {"F11", "F11"},
+    {"F12", "F12"},
+    {"S-F2", "Shift+F2"},
+    {"C-F3", "Ctrl+F3"},
+    {"M-F4", "Alt+F4"},
+    {"S-F11", "Shift+F11"},
+    {"C-Left", "Ctrl+Left"},
+    {"C-Right", "Ctrl+Right"},
+    {"C-Home", "Ctrl+Home"},
+    {"C-End", "Ctrl+End"},
+    {"C-PPage", "Ctrl+PgUp"},
+    {"C-NPage", "Ctrl+PgDn"},
+    {"C-Up", "Ctrl+Up"},
+    {"M-Up", "Alt+Up"},
+    {"S-Up", "Shift+Up"},
+    {"C-DC", "Ctrl+Del"},
+    {"M-x", "Alt+x"},
+    {"M-7", "Alt+7"},
+    {"C-a", "Ctrl+a"},
+    {"M-Enter", "Alt+Enter"},
 };
 
-bool have_tmux() { return run("tmux -V >/dev/null 2>&1").status == 0; }
+bool have_tmux() {
+    return run("tmux -V >/dev/null 2>&1").status == 0;
+}
 
 // Reads tmux's "capture-pane -e" output into the text and colour dumps the console writes.
 // Colours that are not one of the sixteen (the terminal's defaults) show as "??".
@@ -82,15 +115,24 @@ Capture parse_capture(const std::string& escaped) {
             }
             for (std::size_t i = 0; i < params.size(); ++i) {
                 const int p = params[i];
-                if (p == 0) fg = bg = -1, bold = false;
-                else if (p == 1) bold = true;
-                else if (p == 22) bold = false;
-                else if (p >= 30 && p <= 37) fg = to_pc[p - 30];
-                else if (p >= 90 && p <= 97) fg = to_pc[p - 90] + 8;
-                else if (p >= 40 && p <= 47) bg = to_pc[p - 40];
-                else if (p >= 100 && p <= 107) bg = to_pc[p - 100] + 8;
-                else if (p == 39) fg = -1;
-                else if (p == 49) bg = -1;
+                if (p == 0)
+                    fg = bg = -1, bold = false;
+                else if (p == 1)
+                    bold = true;
+                else if (p == 22)
+                    bold = false;
+                else if (p >= 30 && p <= 37)
+                    fg = to_pc[p - 30];
+                else if (p >= 90 && p <= 97)
+                    fg = to_pc[p - 90] + 8;
+                else if (p >= 40 && p <= 47)
+                    bg = to_pc[p - 40];
+                else if (p >= 100 && p <= 107)
+                    bg = to_pc[p - 100] + 8;
+                else if (p == 39)
+                    fg = -1;
+                else if (p == 49)
+                    bg = -1;
                 else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
                     const int n = params[i + 2];
                     const int pc = n < 8 ? to_pc[n] : (n < 16 ? to_pc[n - 8] + 8 : -1);
@@ -120,7 +162,7 @@ Capture parse_capture(const std::string& escaped) {
 }
 
 class Tmux {
-public:
+  public:
     explicit Tmux(const ScratchDir& dir) : socket_("zota-console-" + std::to_string(::getpid())) {
         write_file(dir.file("tmux.conf"), "set -g status off\nset -g default-size 80x25\n");
         config_ = dir.file("tmux.conf");
@@ -144,7 +186,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::string socket_;
     std::string config_;
 };
@@ -186,8 +228,9 @@ void compare_with_headless(const char* term, bool exact_colours) {
     ASSERT_EQ(tmux.tmux("send-keys -l \"$(printf '\\033[M\"4(\\033[M#4(')\"").status, 0);
     ASSERT_TRUE(tmux.wait_for(" keys: " + std::to_string(keys + 2) + " ")) << tmux.capture(false);
     const Capture shown = parse_capture(tmux.capture(true));
-    EXPECT_EQ(shown.text, expected_text) << "tmux (" << term << ") shows:\n" << shown.text
-                                         << "headless shows:\n" << expected_text;
+    EXPECT_EQ(shown.text, expected_text) << "tmux (" << term << ") shows:\n"
+                                         << shown.text << "headless shows:\n"
+                                         << expected_text;
     if (exact_colours) {
         EXPECT_EQ(shown.colours, expected_colours);
     } else {
@@ -208,9 +251,13 @@ void compare_with_headless(const char* term, bool exact_colours) {
     EXPECT_NE(tmux.tmux("has-session").status, 0) << "Esc should end the program";
 }
 
-TEST(ConsoleTerminal, TmuxShowsWhatTheHeadlessRunShows) { compare_with_headless("tmux-256color", true); }
+TEST(ConsoleTerminal, TmuxShowsWhatTheHeadlessRunShows) {
+    compare_with_headless("tmux-256color", true);
+}
 
-TEST(ConsoleTerminal, EightColourTerminalGetsTheNearestColours) { compare_with_headless("screen", false); }
+TEST(ConsoleTerminal, EightColourTerminalGetsTheNearestColours) {
+    compare_with_headless("screen", false);
+}
 
 // Runs the test program on a new pseudo-terminal until it ends; `input` is typed once the
 // program shows its screen.
@@ -221,7 +268,8 @@ struct PtyRun {
     bool got_termios = false;
 };
 
-PtyRun run_in_pty(const std::string& how, const std::string& input, const std::string& command = "") {
+PtyRun run_in_pty(const std::string& how, const std::string& input,
+                  const std::string& command = "") {
     PtyRun r;
     winsize size{};
     size.ws_row = 25;
@@ -235,7 +283,8 @@ PtyRun run_in_pty(const std::string& how, const std::string& input, const std::s
         ::setenv("ZOTA_CONSOLE", "terminal", 1);
         ::unsetenv("ZOTA_SCRIPT");
         if (command.empty())
-            ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(),
+                    static_cast<char*>(nullptr));
         else
             ::execl(program.c_str(), program.c_str(), "--leave", how.c_str(), command.c_str(),
                     static_cast<char*>(nullptr));
@@ -251,7 +300,8 @@ PtyRun run_in_pty(const std::string& how, const std::string& input, const std::s
         if (n <= 0) break;
         r.output.append(buffer, static_cast<std::size_t>(n));
         if (!typed && r.output.find("keys: 0") != std::string::npos) {
-            typed = ::write(master, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+            typed =
+                ::write(master, input.data(), input.size()) == static_cast<ssize_t>(input.size());
         }
     }
     r.got_termios = ::tcgetattr(master, &r.after) == 0;
@@ -286,11 +336,15 @@ TEST(ConsoleTerminal, EveryWayOutGivesTheTerminalBack) {
         const std::size_t entered = r.output.rfind("\033[?1049h");
         const std::size_t left = r.output.rfind("\033[?1049l");
         ASSERT_NE(entered, std::string::npos) << label << ": the program never took the screen";
-        EXPECT_TRUE(left != std::string::npos && left > entered) << label << ": screen not given back";
-        EXPECT_NE(r.output.find("\033[?25h", entered), std::string::npos) << label << ": cursor hidden";
-        EXPECT_NE(r.output.find("\033[?1003l", entered), std::string::npos) << label << ": mouse left on";
+        EXPECT_TRUE(left != std::string::npos && left > entered)
+            << label << ": screen not given back";
+        EXPECT_NE(r.output.find("\033[?25h", entered), std::string::npos)
+            << label << ": cursor hidden";
+        EXPECT_NE(r.output.find("\033[?1003l", entered), std::string::npos)
+            << label << ": mouse left on";
         ASSERT_TRUE(r.got_termios) << label;
-        EXPECT_TRUE((r.after.c_lflag & ICANON) && (r.after.c_lflag & ECHO)) << label << ": line mode not restored";
+        EXPECT_TRUE((r.after.c_lflag & ICANON) && (r.after.c_lflag & ECHO))
+            << label << ": line mode not restored";
     }
 }
 
@@ -301,21 +355,22 @@ TEST(ConsoleTerminal, BurstsOfTerminalInputDecodeToPcKeys) {
         const char* how;
         const char* bytes;
     } cases[] = {
-        {"\033\033", "read2", "27,27"},         // Esc twice backs out, it is not Alt+Esc
+        {"\033\033", "read2", "27,27"},  // Esc twice backs out, it is not Alt+Esc
         {"\033\033\033", "read3", "27,27,27"},
-        {"\033x", "read2", "0,45"},             // Alt+x from a terminal that sends Esc first
-        {"\033\033[A", "read2", "0,152"},       // Alt+Up the same way
-        {"\033[1;5D", "read2", "224,115"},       // Ctrl+Left in xterm's form
-        {"\033[1;2Q", "read2", "0,85"},          // Shift+F2
-        {"\033[15;3~", "read2", "0,108"},        // Alt+F5
-        {"\033[Z\177\r", "read4", "0,15,8,13"}, // Shift+Tab, Backspace, Enter
+        {"\033x", "read2", "0,45"},                    // Alt+x from a terminal that sends Esc first
+        {"\033\033[A", "read2", "0,152"},              // Alt+Up the same way
+        {"\033[1;5D", "read2", "224,115"},             // Ctrl+Left in xterm's form
+        {"\033[1;2Q", "read2", "0,85"},                // Shift+F2
+        {"\033[15;3~", "read2", "0,108"},              // Alt+F5
+        {"\033[Z\177\r", "read4", "0,15,8,13"},        // Shift+Tab, Backspace, Enter
         {"\xE2\x96\x91\xC3\xA9", "read2", "176,130"},  // UTF-8 typed text as code page 437
     };
     for (const auto& c : cases) {
         const PtyRun r = run_in_pty(c.how, c.input);
         EXPECT_NE(r.output.find(std::string("[read ") + c.bytes + "]"), std::string::npos)
             << "input " << ::testing::PrintToString(std::string(c.input)) << " gave "
-            << r.output.substr(r.output.rfind("[read") == std::string::npos ? 0 : r.output.rfind("[read"));
+            << r.output.substr(
+                   r.output.rfind("[read") == std::string::npos ? 0 : r.output.rfind("[read"));
     }
 }
 
@@ -323,7 +378,8 @@ TEST(ConsoleTerminal, BurstsOfTerminalInputDecodeToPcKeys) {
 // console's screen comes back afterwards.
 TEST(ConsoleTerminal, OutsideProgramGetsTheTerminalBackInItsNormalState) {
     ScratchDir dir;
-    const PtyRun r = run_in_pty("shell", "", "stty -a > '" + dir.file("stty.txt") + "'; printf CHILD-RAN; exit 4");
+    const PtyRun r = run_in_pty(
+        "shell", "", "stty -a > '" + dir.file("stty.txt") + "'; printf CHILD-RAN; exit 4");
     EXPECT_EQ(r.status, 0);
     const std::string modes = read_file(dir.file("stty.txt"));
     EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
@@ -336,7 +392,8 @@ TEST(ConsoleTerminal, OutsideProgramGetsTheTerminalBackInItsNormalState) {
     EXPECT_TRUE(left != std::string::npos && left > before.rfind("\033[?1049h"))
         << "the child ran on the console's screen";
     EXPECT_NE(before.rfind("\033[?1003l"), std::string::npos) << "the mouse was left reporting";
-    EXPECT_NE(after.find("\033[?1049h"), std::string::npos) << "the console did not take the screen again";
+    EXPECT_NE(after.find("\033[?1049h"), std::string::npos)
+        << "the console did not take the screen again";
     EXPECT_NE(after.find("keys: 0"), std::string::npos) << "the screen was not painted again";
     EXPECT_NE(after.find("status 4"), std::string::npos);
     EXPECT_NE(after.find("\033[?1003h"), std::string::npos) << "the mouse was not taken again";

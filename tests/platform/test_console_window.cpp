@@ -69,7 +69,8 @@ TEST(ConsoleWindow, LiveWindowTakesKeysTextAndMouse) {
     push_key(SDLK_a, KMOD_LCTRL);
     push_key(SDLK_RETURN, KMOD_NONE);
     const int expected[] = {0, 85, 224, 115, 'a', 0x82, 1, 13};
-    for (int byte : expected) EXPECT_EQ(console::read_key(), byte);
+    for (int byte : expected)
+        EXPECT_EQ(console::read_key(), byte);
     EXPECT_FALSE(console::key_available());
 
     push_mouse(SDL_MOUSEMOTION, 100, 50, 0);

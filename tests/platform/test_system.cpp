@@ -19,7 +19,7 @@ namespace sys = zota::sys;
 // Sets (or with no value unsets) an environment variable for one test and puts the old value
 // back afterwards.
 class EnvironmentVariable {
-public:
+  public:
     EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -34,7 +34,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -58,7 +58,8 @@ TEST(RunCommand, GivesExitStatusSignalAndFailures) {
         {"kill -TERM $$", 128 + 15},
         {"/nonexistent/program", 127},
     };
-    for (const auto& c : cases) EXPECT_EQ(sys::run_command(c.line), c.status) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::run_command(c.line), c.status) << c.line;
     EXPECT_EQ(sys::run_command(std::string("echo a\0b", 8)), -1) << "a NUL byte cannot be passed";
 }
 
@@ -107,7 +108,8 @@ TEST(QuoteArgument, TypedTextArrivesUnchangedAndRunsNothing) {
 TEST(QuoteArgument, MakesExactlyOneWord) {
     ScratchDir dir;
     const std::string line = "printf '[%s]' " + sys::quote_argument("a b") + " " +
-                             sys::quote_argument("") + " " + sys::quote_argument("c'd") + " > words";
+                             sys::quote_argument("") + " " + sys::quote_argument("c'd") +
+                             " > words";
     ASSERT_EQ(sys::run_command(line), 0);
     EXPECT_EQ(read_file(dir.file("words")), "[a b][][c'd]");
 }
@@ -158,7 +160,8 @@ TEST(HostNames, MapTheSuiteFormsToHostPaths) {
         {"\\", "/z/"},
         {"", ""},
     };
-    for (const auto& p : paths) EXPECT_EQ(sys::host_path(p.suite), p.host) << p.suite;
+    for (const auto& p : paths)
+        EXPECT_EQ(sys::host_path(p.suite), p.host) << p.suite;
 
     const std::string topic = sys::quote_argument("Add Box; rm -rf x");
     const std::string tricky = sys::quote_argument("it's \\ZOTA5\\X");
@@ -179,7 +182,8 @@ TEST(HostNames, MapTheSuiteFormsToHostPaths) {
         {"  \\ZOTA5\\ZHI.EXE", "  /z/ZOTA5/zhi"},
         {"", ""},
     };
-    for (const auto& l : lines) EXPECT_EQ(sys::host_command(l.suite), l.host) << l.suite;
+    for (const auto& l : lines)
+        EXPECT_EQ(sys::host_command(l.suite), l.host) << l.suite;
 }
 
 TEST(HostNames, QuoteAProductRootWithBlanks) {
@@ -193,8 +197,9 @@ TEST(HostNames, QuoteAProductRootWithBlanks) {
 TEST(HostNames, HelpKeyLinesStartTheProductHelpViewer) {
     ScratchDir dir;
     const std::string root = dir.file("drive $(touch INJECTED) 'x'");
-    ASSERT_TRUE(write_file(root + "/ZOTA5/zhi",
-                           "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$ZOTA_ARGS\"\n"));
+    ASSERT_TRUE(
+        write_file(root + "/ZOTA5/zhi",
+                   "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$ZOTA_ARGS\"\n"));
     ASSERT_EQ(::chmod((root + "/ZOTA5/zhi").c_str(), 0755), 0);
     EnvironmentVariable drive("ZOTADRIVE", root);
     EnvironmentVariable out("ZOTA_ARGS", dir.file("args"));
@@ -204,8 +209,10 @@ TEST(HostNames, HelpKeyLinesStartTheProductHelpViewer) {
         std::string arguments;
     } cases[] = {
         {prefix + "\\ZOTA5\\ZHI.EXE " + sys::quote_argument("Add"), "[Add]"},
-        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTACIR.HLP", "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
-        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTADRC.HLP", "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
+        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTACIR.HLP",
+         "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
+        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTADRC.HLP",
+         "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sys::run_command(sys::host_command(c.line)), 0) << c.line;
@@ -227,8 +234,8 @@ TEST(HostNames, HelpKeyLinesOpenTheBuiltHelpFiles) {
     EnvironmentVariable script("ZOTA_SCRIPT", dir.file("help.script"));
     ASSERT_TRUE(write_file(dir.file("help.script"), "shot help.txt\n"));
     for (const char* file : {"ZOTACIR.HLP", "ZOTADRC.HLP"}) {
-        const std::string line = sys::host_command(sys::drive_prefix() + "\\ZOTA5\\ZHI " + sys::drive_prefix() +
-                                                   "\\ZOTA5\\" + file);
+        const std::string line = sys::host_command(sys::drive_prefix() + "\\ZOTA5\\ZHI " +
+                                                   sys::drive_prefix() + "\\ZOTA5\\" + file);
         EXPECT_EQ(sys::run_command(line), 0) << line;
         const std::string shown = read_file(dir.file("help.txt"));
         EXPECT_NE(shown.find("Help"), std::string::npos) << file << " shows:\n" << shown;
@@ -246,8 +253,10 @@ TEST(Printers, ReadyWhenTheirFileOrCommandCanBeWritten) {
     const struct {
         int port;
         S status;
-    } cases[] = {{0, S::ready}, {1, S::ready}, {2, S::error}, {3, S::error}, {4, S::error}, {-1, S::error}};
-    for (const auto& c : cases) EXPECT_EQ(sys::printer_status(c.port), c.status) << "port " << c.port;
+    } cases[] = {{0, S::ready}, {1, S::ready}, {2, S::error},
+                 {3, S::error}, {4, S::error}, {-1, S::error}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::printer_status(c.port), c.status) << "port " << c.port;
     EXPECT_FALSE(exists(dir.file("lpt1.txt"))) << "asking for the status creates nothing";
 
     EXPECT_TRUE(sys::printer_write(1, "first\r\n"));
@@ -290,7 +299,8 @@ TEST(Printers, CommandGetsOneJobPerPrinting) {
 
 TEST(Figures, FixedInHeadlessRuns) {
     for (const char* variable : {"ZOTA_FIXED_TIME", "ZOTA_CONSOLE", "ZOTA_SCREEN"}) {
-        EnvironmentVariable set(variable, std::string(variable) == "ZOTA_FIXED_TIME" ? "1" : "headless");
+        EnvironmentVariable set(variable,
+                                std::string(variable) == "ZOTA_FIXED_TIME" ? "1" : "headless");
         const sys::DateTime t = sys::now();
         EXPECT_EQ(t.year, 2000) << variable;
         EXPECT_EQ(t.month * 100 + t.day, 101) << variable;
@@ -310,8 +320,9 @@ TEST(Figures, RealOtherwise) {
         // A script taken from a command line stays the run's script for the whole process, so
         // after another test took one this is tried in a process of its own.
         if (!zota::platform::script_path().empty()) {
-            const auto r = zota::test::run("env -u ZOTA_FIXED_TIME -u ZOTA_CONSOLE -u ZOTA_SCREEN -u ZOTA_SCRIPT /proc/" +
-                                           std::to_string(::getpid()) + "/exe --gtest_filter=Figures.RealOtherwise 2>&1");
+            const auto r = zota::test::run(
+                "env -u ZOTA_FIXED_TIME -u ZOTA_CONSOLE -u ZOTA_SCREEN -u ZOTA_SCRIPT /proc/" +
+                std::to_string(::getpid()) + "/exe --gtest_filter=Figures.RealOtherwise 2>&1");
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
             return;
