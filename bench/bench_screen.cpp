@@ -71,7 +71,8 @@ void text_row(benchmark::State& state) {
         return;
     }
     char text[128];
-    for (int i = 0; i < 128; ++i) text[i] = static_cast<char>(32 + i % 95);
+    for (int i = 0; i < 128; ++i)
+        text[i] = static_cast<char>(32 + i % 95);
     int row = 1;
     for (auto _ : state) {
         screen::draw_text_cells(1, row, text, 128, 15, 1);
@@ -87,8 +88,10 @@ void png_shot(benchmark::State& state) {
         state.SkipWithError("no screen");
         return;
     }
-    for (int y = 0; y < 768; ++y) screen::draw_span(0, 1023, y, y % 16, 0xF0, screen::whole_screen());
-    for (auto _ : state) benchmark::DoNotOptimize(screen::save_png("/dev/null"));
+    for (int y = 0; y < 768; ++y)
+        screen::draw_span(0, 1023, y, y % 16, 0xF0, screen::whole_screen());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen::save_png("/dev/null"));
 }
 BENCHMARK(png_shot)->Unit(benchmark::kMillisecond);
 

@@ -62,9 +62,15 @@ constexpr ModifiedPlainKey modified_plain_keys[] = {
 
 constexpr unsigned any_shift = keys::shift_left | keys::shift_right;
 
-bool held(unsigned shift, unsigned bits) { return (shift & bits) != 0; }
-bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-int lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+bool held(unsigned shift, unsigned bits) {
+    return (shift & bits) != 0;
+}
+bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+int lower(int c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 
 // Window keys that are not text, as their base key numbers.
 struct HostKey {

@@ -15,10 +15,12 @@ bool encode_png16(int width, int height, const std::uint8_t* pixels,
     if (width <= 0 || height <= 0 || !pixels) return false;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<std::uint8_t> indices(pixels, pixels + count);
-    for (std::uint8_t& p : indices) p &= 15;
+    for (std::uint8_t& p : indices)
+        p &= 15;
     std::uint8_t colour_map[16 * 3];
     for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) colour_map[i * 3 + c] = palette_to_8bit(palette[i][c] > 63 ? 63 : palette[i][c]);
+        for (int c = 0; c < 3; ++c)
+            colour_map[i * 3 + c] = palette_to_8bit(palette[i][c] > 63 ? 63 : palette[i][c]);
 
     // The simplified interface writes a colour-mapped image of 16 entries with 4 bits per
     // pixel and keeps libpng's error jumps inside libpng.
@@ -36,7 +38,8 @@ bool encode_png16(int width, int height, const std::uint8_t* pixels,
     }
     std::vector<std::uint8_t> buffer(size);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_write_to_memory(&image, buffer.data(), &size, 0, indices.data(), width, colour_map)) {
+    if (!png_image_write_to_memory(&image, buffer.data(), &size, 0, indices.data(), width,
+                                   colour_map)) {
         png_image_free(&image);
         return false;
     }

@@ -109,7 +109,8 @@ void fill_row(int x1, int x2, int y, int colour, std::uint8_t mask) {
     const std::size_t n = static_cast<std::size_t>(x2 - x1 + 1);
     if (mask == 0xFF) {
         if (colour & 128) {
-            for (std::uint8_t *q = p + x1, *end = q + n; q != end; ++q) *q ^= c;
+            for (std::uint8_t *q = p + x1, *end = q + n; q != end; ++q)
+                *q ^= c;
         } else {
             std::memset(p + x1, c, n);
         }
@@ -128,7 +129,8 @@ void fill_row(int x1, int x2, int y, int colour, std::uint8_t mask) {
                         : static_cast<std::uint8_t>((p[x] & keep[x & 7]) | put[x & 7]);
     };
     int x = x1;
-    for (; x <= x2 && (x & 7) != 0; ++x) one(x);
+    for (; x <= x2 && (x & 7) != 0; ++x)
+        one(x);
     // Whole mask bytes eight pixels at a time: byte i of a word is pixel x + i, whatever the
     // host's byte order, because the words are filled and used byte-wise through memcpy.
     std::uint64_t put_word = 0, keep_word = 0;
@@ -140,7 +142,8 @@ void fill_row(int x1, int x2, int y, int colour, std::uint8_t mask) {
         v = xor_mode ? (v ^ put_word) : ((v & keep_word) | put_word);
         std::memcpy(p + x, &v, 8);
     }
-    for (; x <= x2; ++x) one(x);
+    for (; x <= x2; ++x)
+        one(x);
 }
 
 void fill_rect(int x1, int y1, int x2, int y2, int colour) {
@@ -149,7 +152,8 @@ void fill_rect(int x1, int y1, int x2, int y2, int colour) {
     x2 = std::min(x2, framebuffer.width - 1);
     y2 = std::min(y2, framebuffer.height - 1);
     if (x1 > x2 || y1 > y2) return;
-    for (int y = y1; y <= y2; ++y) fill_row(x1, x2, y, colour & 15, 0xFF);
+    for (int y = y1; y <= y2; ++y)
+        fill_row(x1, x2, y, colour & 15, 0xFF);
     framebuffer.dirty = true;
 }
 
@@ -158,7 +162,8 @@ void draw_cell(int x0, int y0, std::uint8_t code, int foreground, int background
     const int rows = std::min(16, framebuffer.height - y0);
     const std::uint8_t* glyph = platform::small_glyphs[code];
     for (int r = 0; r < rows; ++r) {
-        std::uint8_t* p = framebuffer.pixels.data() + static_cast<std::size_t>(y0 + r) * framebuffer.width + x0;
+        std::uint8_t* p =
+            framebuffer.pixels.data() + static_cast<std::size_t>(y0 + r) * framebuffer.width + x0;
         const int g = r - 2;
         const std::uint8_t bits = (g >= 0 && g < platform::small_glyph_height) ? glyph[g] : 0;
         for (int b = 0; b < 8; ++b)
@@ -170,7 +175,8 @@ void draw_cell(int x0, int y0, std::uint8_t code, int foreground, int background
 
 bool open_screen(int width, int height) {
     bool known = false;
-    for (const ScreenSize& s : screen_sizes) known = known || (s.width == width && s.height == height);
+    for (const ScreenSize& s : screen_sizes)
+        known = known || (s.width == width && s.height == height);
     if (!known) return false;
     if (backend) close_screen();
     framebuffer.width = width;
@@ -204,14 +210,19 @@ void close_screen() {
     input.keys.clear();
 }
 
-bool screen_is_open() { return backend != nullptr; }
+bool screen_is_open() {
+    return backend != nullptr;
+}
 
-bool headless() { return backend && backend->is_headless(); }
+bool headless() {
+    return backend && backend->is_headless();
+}
 
 void set_palette_entry(int index, int red, int green, int blue) {
     if (index < 0 || index > 15) return;
     const int rgb[3] = {red, green, blue};
-    for (int i = 0; i < 3; ++i) framebuffer.palette[index][i] = static_cast<std::uint8_t>(std::clamp(rgb[i], 0, 63));
+    for (int i = 0; i < 3; ++i)
+        framebuffer.palette[index][i] = static_cast<std::uint8_t>(std::clamp(rgb[i], 0, 63));
     framebuffer.dirty = true;
 }
 
@@ -274,7 +285,9 @@ int read_key() {
     return b.byte;
 }
 
-unsigned shift_state() { return backend ? backend->shift_state() : 0; }
+unsigned shift_state() {
+    return backend ? backend->shift_state() : 0;
+}
 
 bool mouse_reset() {
     if (!backend) return false;
@@ -351,7 +364,9 @@ void set_end_of_script_keys(const std::vector<int>& keys) {
     if (backend) backend->end_keys_changed();
 }
 
-bool script_finished() { return backend && backend->script_finished(); }
+bool script_finished() {
+    return backend && backend->script_finished();
+}
 
 void suspend() {
     if (!backend) return;

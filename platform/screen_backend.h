@@ -18,12 +18,12 @@ struct QueuedByte {
 
 struct Input {
     std::deque<QueuedByte> keys;
-    unsigned shift = 0;          // bits of the key read last (headless shift_state)
-    int x = 0, y = 0;            // pointer, screen pixels
-    int dx = 0, dy = 0;          // motion not yet read
-    int presses[2] = {};         // presses not yet read
+    unsigned shift = 0;   // bits of the key read last (headless shift_state)
+    int x = 0, y = 0;     // pointer, screen pixels
+    int dx = 0, dy = 0;   // motion not yet read
+    int presses[2] = {};  // presses not yet read
     bool down[2] = {};
-    bool looked = true;          // the program has looked at the mouse since it last changed
+    bool looked = true;  // the program has looked at the mouse since it last changed
     std::vector<int> end_keys{27};
     std::function<bool(long, long, int&, int&)> world_mapper;
 };
@@ -42,7 +42,7 @@ void builtin_message(char out[36]);
 enum class Need : std::uint8_t { keys, mouse, clock };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual bool open(int width, int height) = 0;
     virtual void close() = 0;

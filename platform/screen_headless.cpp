@@ -13,7 +13,7 @@ namespace zota::screen::detail {
 namespace {
 
 class HeadlessBackend final : public Backend, private platform::ScriptTarget {
-public:
+  public:
     bool open(int, int) override {
         const std::string path = platform::script_path();
         if (!path.empty()) {
@@ -51,14 +51,15 @@ public:
         rgb.resize(framebuffer.pixels.size() * 3);
         std::size_t i = 0;
         for (std::uint8_t p : framebuffer.pixels)
-            for (int c = 0; c < 3; ++c) rgb[i++] = platform::palette_to_8bit(framebuffer.palette[p & 15][c]);
+            for (int c = 0; c < 3; ++c)
+                rgb[i++] = platform::palette_to_8bit(framebuffer.palette[p & 15][c]);
         return true;
     }
     bool is_headless() const override { return true; }
     bool script_finished() const override { return player_.finished(); }
     void end_keys_changed() override { player_.set_end_keys(input.end_keys); }
 
-private:
+  private:
     // ScriptTarget
     void key(int k, unsigned shift) override { push_key(k, shift); }
     void pointer(long x, long y) override { move_pointer_to(clamp_int(x), clamp_int(y)); }
@@ -95,6 +96,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace zota::screen::detail

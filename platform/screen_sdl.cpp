@@ -45,12 +45,13 @@ int choose_scale(int width, int height) {
 }
 
 class SdlBackend final : public Backend {
-public:
+  public:
     ~SdlBackend() override { close(); }
 
     bool open(int width, int height) override {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "%s: no window: %s\n", program_invocation_short_name, SDL_GetError());
+            std::fprintf(stderr, "%s: no window: %s\n", program_invocation_short_name,
+                         SDL_GetError());
             return false;
         }
         video_ = true;
@@ -67,7 +68,8 @@ public:
                                          SDL_TEXTUREACCESS_STREAMING, width, height);
         }
         if (!texture_) {
-            std::fprintf(stderr, "%s: no window: %s\n", program_invocation_short_name, SDL_GetError());
+            std::fprintf(stderr, "%s: no window: %s\n", program_invocation_short_name,
+                         SDL_GetError());
             close();
             return false;
         }
@@ -109,7 +111,8 @@ public:
         if (now - last_events_ns_ < event_interval_ns) return;
         last_events_ns_ = now;
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PollEvent(&e))
+            handle(e);
     }
 
     void wait_for_key() override {
@@ -118,7 +121,8 @@ public:
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 50)) {
                 handle(e);
-                while (SDL_PollEvent(&e)) handle(e);
+                while (SDL_PollEvent(&e))
+                    handle(e);
             }
         }
     }
@@ -177,7 +181,7 @@ public:
         rest_x_ = rest_y_ = 0;
     }
 
-private:
+  private:
     void upload() {
         void* pixels = nullptr;
         int pitch = 0;
@@ -189,8 +193,10 @@ private:
                      platform::palette_to_8bit(framebuffer.palette[i][2]);
         const std::uint8_t* src = framebuffer.pixels.data();
         for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < width_; ++x) row[x] = lut[*src++ & 15];
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < width_; ++x)
+                row[x] = lut[*src++ & 15];
         }
         SDL_UnlockTexture(texture_);
         framebuffer.dirty = false;
@@ -226,65 +232,69 @@ private:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT:
-            // Closing the window asks the program to save and leave, as a script's end does.
-            for (int k : input.end_keys) {
-                int base = k;
-                unsigned modifier = 0;
-                platform::unfold_key(k, base, modifier);
-                push_key(base, modifier);
-            }
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keysym& k = e.key.keysym;
-            text_follows_key_ = false;
-            // AltGr (right Alt alone) makes characters on many layouts: they come as text.
-            const bool alt_gr = (k.mod & (KMOD_RALT | KMOD_MODE)) && !(k.mod & (KMOD_LALT | KMOD_CTRL));
-            if (alt_gr && k.sym >= 32 && k.sym <= 126) break;
-            const unsigned shift = platform::shift_from_host(k.mod);
-            const int key = platform::key_from_host(k.sym, shift, (k.mod & KMOD_NUM) != 0);
-            // A key taken here with Ctrl or Alt must not come again as text.
-            text_follows_key_ = key != 0 && (shift & (keys::ctrl | keys::alt)) != 0;
-            if (key != 0) push_key(key, shift);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            if (text_follows_key_) {
+            case SDL_QUIT:
+                // Closing the window asks the program to save and leave, as a script's end does.
+                for (int k : input.end_keys) {
+                    int base = k;
+                    unsigned modifier = 0;
+                    platform::unfold_key(k, base, modifier);
+                    push_key(base, modifier);
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& k = e.key.keysym;
                 text_follows_key_ = false;
+                // AltGr (right Alt alone) makes characters on many layouts: they come as text.
+                const bool alt_gr =
+                    (k.mod & (KMOD_RALT | KMOD_MODE)) && !(k.mod & (KMOD_LALT | KMOD_CTRL));
+                if (alt_gr && k.sym >= 32 && k.sym <= 126) break;
+                const unsigned shift = platform::shift_from_host(k.mod);
+                const int key = platform::key_from_host(k.sym, shift, (k.mod & KMOD_NUM) != 0);
+                // A key taken here with Ctrl or Alt must not come again as text.
+                text_follows_key_ = key != 0 && (shift & (keys::ctrl | keys::alt)) != 0;
+                if (key != 0) push_key(key, shift);
                 break;
             }
-            const std::string text = e.text.text;
-            std::size_t at = 0;
-            while (at < text.size()) {
-                const int c = platform::unicode_to_cp437(platform::next_utf8(text, at));
-                if (c > 0) push_key(c, platform::shift_from_host(SDL_GetModState()));
+            case SDL_TEXTINPUT: {
+                if (text_follows_key_) {
+                    text_follows_key_ = false;
+                    break;
+                }
+                const std::string text = e.text.text;
+                std::size_t at = 0;
+                while (at < text.size()) {
+                    const int c = platform::unicode_to_cp437(platform::next_utf8(text, at));
+                    if (c > 0) push_key(c, platform::shift_from_host(SDL_GetModState()));
+                }
+                break;
             }
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            int x = 0, y = 0;
-            window_to_screen(e.motion.x, e.motion.y, x, y);
-            // The motion counts follow the host pointer's own motion, also where the
-            // position stops at the picture's edge.
-            const int dx = input.dx + scaled(e.motion.xrel, rest_x_);
-            const int dy = input.dy + scaled(e.motion.yrel, rest_y_);
-            move_pointer_to(x, y);
-            input.dx = dx;
-            input.dy = dy;
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : -1);
-            if (b >= 0) set_button(b, e.type == SDL_MOUSEBUTTONDOWN);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                framebuffer.dirty = true;
-            break;
-        default:
-            break;
+            case SDL_MOUSEMOTION: {
+                int x = 0, y = 0;
+                window_to_screen(e.motion.x, e.motion.y, x, y);
+                // The motion counts follow the host pointer's own motion, also where the
+                // position stops at the picture's edge.
+                const int dx = input.dx + scaled(e.motion.xrel, rest_x_);
+                const int dy = input.dy + scaled(e.motion.yrel, rest_y_);
+                move_pointer_to(x, y);
+                input.dx = dx;
+                input.dy = dy;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int b = e.button.button == SDL_BUTTON_LEFT
+                                  ? 0
+                                  : (e.button.button == SDL_BUTTON_RIGHT ? 1 : -1);
+                if (b >= 0) set_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    framebuffer.dirty = true;
+                break;
+            default:
+                break;
         }
     }
 
@@ -317,6 +327,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> make_sdl_backend() {
+    return std::make_unique<SdlBackend>();
+}
 
 }  // namespace zota::screen::detail

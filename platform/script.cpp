@@ -113,9 +113,11 @@ std::vector<std::string> split_words(const std::string& text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
         const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+            ++i;
         if (i > start) words.push_back(text.substr(start, i - start));
     }
     return words;
@@ -129,7 +131,7 @@ int button_from_name(const std::string& word) {
 
 // One line's events; an empty message means success.
 class LineParser {
-public:
+  public:
     LineParser(std::vector<ScriptEvent>& events, int line) : events_(events), line_(line) {}
 
     std::string parse(const std::string& command, const std::string& rest) {
@@ -139,18 +141,18 @@ public:
             std::string (LineParser::*handler)(const std::string&, const std::vector<std::string>&);
         };
         static constexpr Command commands[] = {
-            {"key", &LineParser::key},         {"type", &LineParser::type},
-            {"line", &LineParser::line},       {"pointer", &LineParser::pointer},
-            {"cell", &LineParser::cell},       {"world", &LineParser::world},
-            {"click", &LineParser::click},     {"press", &LineParser::press},
-            {"wait", &LineParser::wait},       {"shot", &LineParser::shot},
+            {"key", &LineParser::key},     {"type", &LineParser::type},
+            {"line", &LineParser::line},   {"pointer", &LineParser::pointer},
+            {"cell", &LineParser::cell},   {"world", &LineParser::world},
+            {"click", &LineParser::click}, {"press", &LineParser::press},
+            {"wait", &LineParser::wait},   {"shot", &LineParser::shot},
         };
         for (const Command& c : commands)
             if (same_text(command, c.name)) return (this->*c.handler)(rest, words);
         return "unknown command \"" + command + "\"";
     }
 
-private:
+  private:
     ScriptEvent& add(ScriptOp op) {
         events_.emplace_back();
         events_.back().op = op;
@@ -189,7 +191,8 @@ private:
     std::string typed(const std::string& rest, bool enter) {
         std::string text;
         if (!to_cp437(rest, text)) return "a character of \"" + rest + "\" is not in code page 437";
-        for (char c : text) add_key(static_cast<std::uint8_t>(c), 0);
+        for (char c : text)
+            add_key(static_cast<std::uint8_t>(c), 0);
         if (enter) add_key(keys::enter, 0);
         return {};
     }
@@ -229,7 +232,8 @@ private:
         const int button = button_from_name(words[0]);
         if (button < 0) return "click needs left or right";
         long count = 1;
-        if (words.size() == 2 && (!parse_number(words[1], count) || count < 1 || count > max_clicks))
+        if (words.size() == 2 &&
+            (!parse_number(words[1], count) || count < 1 || count > max_clicks))
             return "click count must be 1 to " + std::to_string(max_clicks);
         for (long i = 0; i < count; ++i) {
             add_button(ScriptOp::press, button);
@@ -283,7 +287,8 @@ bool parse_script(const std::string& text, const std::string& file_name,
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::size_t start = 0;
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+            ++start;
         if (start == line.size() || line[start] == '#') continue;
         std::size_t word_end = start;
         while (word_end < line.size() && line[word_end] != ' ' && line[word_end] != '\t')
@@ -302,8 +307,7 @@ bool parse_script(const std::string& text, const std::string& file_name,
     return true;
 }
 
-bool load_script(const std::string& path, std::vector<ScriptEvent>& events,
-                 std::string& error) {
+bool load_script(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": cannot be read";
@@ -387,7 +391,9 @@ std::string take_script_argument(int& argc, char** argv) {
     return script_path();
 }
 
-void set_script_path(const std::string& path) { taken_script = path; }
+void set_script_path(const std::string& path) {
+    taken_script = path;
+}
 
 std::string script_path() {
     if (!taken_script.empty()) return taken_script;

@@ -42,12 +42,12 @@ enum class ScriptOp : std::uint8_t { key, pointer, cell, world, press, release, 
 
 struct ScriptEvent {
     ScriptOp op = ScriptOp::wait;
-    int key = 0;           // key: code as zota::keys::extended() numbers it
-    unsigned shift = 0;    // key: zota::keys shift bits held with it
-    long x = 0, y = 0;     // pointer, cell, world; wait: x = ticks
-    int button = 0;        // press, release: 0 left, 1 right
-    std::string text;      // shot: file name
-    int line = 0;          // line number in the script, for messages
+    int key = 0;         // key: code as zota::keys::extended() numbers it
+    unsigned shift = 0;  // key: zota::keys shift bits held with it
+    long x = 0, y = 0;   // pointer, cell, world; wait: x = ticks
+    int button = 0;      // press, release: 0 left, 1 right
+    std::string text;    // shot: file name
+    int line = 0;        // line number in the script, for messages
 };
 
 // Parses a whole script (lines end in LF or CR LF; text is UTF-8, turned into code page 437
@@ -58,8 +58,7 @@ bool parse_script(const std::string& text, const std::string& file_name,
                   std::vector<ScriptEvent>& events, std::string& error);
 // Reads and parses a script file; false with `error` set ("FILE: cannot be read", or the
 // parse error) when it cannot be used.
-bool load_script(const std::string& path, std::vector<ScriptEvent>& events,
-                 std::string& error);
+bool load_script(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 
 // Maps a key name of the script format (without modifiers) to its key number; 0 when unknown.
 // Named keys are matched without regard to case ("enter", "PgUp"); a single character (or one

@@ -49,30 +49,30 @@ bool ScriptPlayer::gate_open(ScriptTarget& target) const {
 void ScriptPlayer::deliver(const ScriptEvent& e, ScriptTarget& target) {
     gate_ = Gate::none;
     switch (e.op) {
-    case ScriptOp::key:
-        target.key(e.key, e.shift);
-        gate_ = Gate::key;
-        return;
-    case ScriptOp::pointer:
-        target.pointer(e.x, e.y);
-        break;
-    case ScriptOp::cell:
-        target.cell(e.x, e.y);
-        break;
-    case ScriptOp::world:
-        target.world(e.x, e.y, e.line);
-        break;
-    case ScriptOp::press:
-        target.button(e.button, true);
-        break;
-    case ScriptOp::release:
-        target.button(e.button, false);
-        break;
-    case ScriptOp::shot:
-        target.shot(e.text, e.line);
-        return;
-    case ScriptOp::wait:
-        return;
+        case ScriptOp::key:
+            target.key(e.key, e.shift);
+            gate_ = Gate::key;
+            return;
+        case ScriptOp::pointer:
+            target.pointer(e.x, e.y);
+            break;
+        case ScriptOp::cell:
+            target.cell(e.x, e.y);
+            break;
+        case ScriptOp::world:
+            target.world(e.x, e.y, e.line);
+            break;
+        case ScriptOp::press:
+            target.button(e.button, true);
+            break;
+        case ScriptOp::release:
+            target.button(e.button, false);
+            break;
+        case ScriptOp::shot:
+            target.shot(e.text, e.line);
+            return;
+        case ScriptOp::wait:
+            return;
     }
     gate_ = Gate::mouse;
     gate_tick_ = now_;

@@ -23,7 +23,7 @@ namespace zota::platform {
 
 // What a backend does with the events it is handed.
 class ScriptTarget {
-public:
+  public:
     virtual ~ScriptTarget() = default;
     // A key by its base number (zota::keys::extended() numbers) and the shift bits held with
     // it; the backend folds them (platform/keymap.h) and queues the bytes read_key gives.
@@ -45,7 +45,7 @@ public:
 };
 
 class ScriptPlayer {
-public:
+  public:
     // Ticks a mouse event waits to be looked at before the script goes on without it.
     static constexpr long mouse_patience = 8;
     // End-of-script keys a program may take before it is ended for not leaving.
@@ -78,7 +78,7 @@ public:
     // `count` ticks pass, as in a pause, with what falls due meanwhile handed over.
     void pass(long count, ScriptTarget& target);
 
-private:
+  private:
     enum class Gate { none, key, mouse };
     // Whether the event before the next one has been taken in; false to wait.
     bool gate_open(ScriptTarget& target) const;
@@ -94,7 +94,7 @@ private:
     bool waiting_ = false;  // a wait event has started and ends at due_
     long due_ = 0;
     Gate gate_ = Gate::none;
-    long gate_tick_ = 0;    // when the last mouse event went out
+    long gate_tick_ = 0;  // when the last mouse event went out
     std::size_t next_end_key_ = 0;
     long end_keys_given_ = 0;
     long idle_reads_ = 0;

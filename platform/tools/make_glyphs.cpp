@@ -51,7 +51,8 @@ bool read_gz(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 void add_code_point(Font& font, char32_t u, std::size_t glyph) {
@@ -95,7 +96,8 @@ bool load_font(const std::string& path, Font& font, std::string& error) {
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
-        font.glyphs.emplace_back(b.begin() + offset + i * size, b.begin() + offset + (i + 1) * size);
+        font.glyphs.emplace_back(b.begin() + offset + i * size,
+                                 b.begin() + offset + (i + 1) * size);
     if (!table) {
         error = path + ": has no Unicode table";
         return false;
@@ -113,12 +115,14 @@ bool load_font(const std::string& path, Font& font, std::string& error) {
             }
         } else {
             std::string entry;
-            while (at < b.size() && b[at] != 0xFF) entry += static_cast<char>(b[at++]);
+            while (at < b.size() && b[at] != 0xFF)
+                entry += static_cast<char>(b[at++]);
             ++at;
             const std::size_t sequences = entry.find('\xFE');
             if (sequences != std::string::npos) entry.resize(sequences);
             std::size_t p = 0;
-            while (p < entry.size()) add_code_point(font, zota::platform::next_utf8(entry, p), glyph);
+            while (p < entry.size())
+                add_code_point(font, zota::platform::next_utf8(entry, p), glyph);
         }
     }
     return true;
@@ -155,7 +159,8 @@ void write_table(std::FILE* out, const char* name, int height,
     std::fprintf(out, "const std::uint8_t %s[256][%d] = {\n", name, height);
     for (std::size_t c = 0; c < table.size(); ++c) {
         std::fprintf(out, "    {");
-        for (int r = 0; r < height; ++r) std::fprintf(out, "%s0x%02X", r ? ", " : "", table[c][r]);
+        for (int r = 0; r < height; ++r)
+            std::fprintf(out, "%s0x%02X", r ? ", " : "", table[c][r]);
         std::fprintf(out, "},  // %zu\n", c);
     }
     std::fprintf(out, "};\n\n");
@@ -169,7 +174,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) return fail("usage: make_glyphs OUT.cpp --cells FONT16... --small FONT14 --delta FONT14");
+    if (argc < 7)
+        return fail("usage: make_glyphs OUT.cpp --cells FONT16... --small FONT14 --delta FONT14");
     std::vector<Font> cell_fonts;
     Font small_font, delta_font;
     bool have_small = false, have_delta = false;
@@ -185,7 +191,8 @@ int main(int argc, char** argv) {
         } else if (mode == 1) {
             cell_fonts.emplace_back();
             if (!load_font(argv[i], cell_fonts.back(), error)) return fail(error);
-            if (cell_fonts.back().height != 16) return fail(std::string(argv[i]) + ": not 16 rows high");
+            if (cell_fonts.back().height != 16)
+                return fail(std::string(argv[i]) + ": not 16 rows high");
         } else if (mode == 2 && !have_small) {
             if (!load_font(argv[i], small_font, error)) return fail(error);
             if (small_font.height != 14) return fail(std::string(argv[i]) + ": not 14 rows high");
@@ -198,13 +205,15 @@ int main(int argc, char** argv) {
             return fail(std::string("unexpected argument ") + argv[i]);
         }
     }
-    if (cell_fonts.empty() || !have_small || !have_delta) return fail("needs --cells, --small and --delta fonts");
+    if (cell_fonts.empty() || !have_small || !have_delta)
+        return fail("needs --cells, --small and --delta fonts");
 
     std::vector<std::vector<std::uint8_t>> cells(256, std::vector<std::uint8_t>(16, 0));
     for (int c = 1; c < 255; ++c) {
         const char32_t u = zota::platform::cp437_to_unicode(static_cast<std::uint8_t>(c));
         const std::vector<std::uint8_t>* g = find_glyph(cell_fonts, u);
-        if (!g) return fail("no font has U+" + std::to_string(u) + " for code " + std::to_string(c));
+        if (!g)
+            return fail("no font has U+" + std::to_string(u) + " for code " + std::to_string(c));
         cells[c] = *g;
     }
 
@@ -213,9 +222,12 @@ int main(int argc, char** argv) {
     for (int c = 24; c < 128; ++c) {
         if (c >= 28 && c < 32) continue;
         const bool delta = c == 127;
-        const char32_t u = delta ? 0x0394 : zota::platform::cp437_to_unicode(static_cast<std::uint8_t>(c));
+        const char32_t u =
+            delta ? 0x0394 : zota::platform::cp437_to_unicode(static_cast<std::uint8_t>(c));
         const std::vector<std::uint8_t>* g = find_glyph(delta ? delta_fonts : small_fonts, u);
-        if (!g) return fail((delta ? delta_font : small_font).path + ": has no glyph for code " + std::to_string(c));
+        if (!g)
+            return fail((delta ? delta_font : small_font).path + ": has no glyph for code " +
+                        std::to_string(c));
         int row = 0;
         for (int r = 0; r < 14; ++r)
             if (r != 0 && r != 12) small[c][row++] = (*g)[r];
@@ -226,13 +238,15 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) return fail(temporary + ": cannot be written");
     std::fprintf(out, "// Made by make_glyphs from:");
-    for (const Font& f : cell_fonts) std::fprintf(out, " %s", f.path.c_str());
+    for (const Font& f : cell_fonts)
+        std::fprintf(out, " %s", f.path.c_str());
     std::fprintf(out, " %s %s\n#include \"platform/glyphs.h\"\n\nnamespace zota::platform {\n\n",
                  small_font.path.c_str(), delta_font.path.c_str());
     write_table(out, "cp437_glyphs", 16, cells);
     write_table(out, "small_glyphs", 12, small);
     std::fprintf(out, "}  // namespace zota::platform\n");
     if (std::ferror(out) || std::fclose(out) != 0) return fail(temporary + ": cannot be written");
-    if (std::rename(temporary.c_str(), out_path.c_str()) != 0) return fail(out_path + ": cannot be written");
+    if (std::rename(temporary.c_str(), out_path.c_str()) != 0)
+        return fail(out_path + ": cannot be written");
     return 0;
 }

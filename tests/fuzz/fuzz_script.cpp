@@ -13,7 +13,7 @@
 namespace {
 
 class Sink : public zota::platform::ScriptTarget {
-public:
+  public:
     void key(int k, unsigned shift) override {
         if (k < 1 || k > 511) std::abort();
         last_key = zota::platform::fold_key(k, shift);
@@ -32,7 +32,7 @@ public:
     int last_key = 0;
     long keys = 0;
 
-private:
+  private:
     static void check(bool ok) {
         if (!ok) std::abort();
     }
@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = zota::platform::name_of_key(folded, 0);
         if (name.empty()) std::abort();
         std::vector<zota::platform::ScriptEvent> again;
-        if (!zota::platform::parse_script("key " + name, "again", again, error) || again.size() != 1) std::abort();
+        if (!zota::platform::parse_script("key " + name, "again", again, error) ||
+            again.size() != 1)
+            std::abort();
         if (zota::platform::fold_key(again[0].key, again[0].shift) != folded) std::abort();
     }
     zota::platform::ScriptPlayer player;

@@ -30,8 +30,10 @@ namespace {
 
 // A checkerboard of colours 2 and 3, so that what is left alone and what is drawn over show.
 void pattern(int x1, int y1, int x2, int y2, const screen::ClipRect& clip) {
-    for (int y = y1; y <= y2; ++y) screen::draw_span(x1, x2, y, ((y / 4) & 1) ? 2 : 3, 0xFF, clip);
-    for (int y = y1; y <= y2; ++y) screen::draw_span(x1, x2, y, 128 + 1, 0xF0, clip);
+    for (int y = y1; y <= y2; ++y)
+        screen::draw_span(x1, x2, y, ((y / 4) & 1) ? 2 : 3, 0xFF, clip);
+    for (int y = y1; y <= y2; ++y)
+        screen::draw_span(x1, x2, y, 128 + 1, 0xF0, clip);
 }
 
 void draw_scene(int w, int h) {
@@ -40,7 +42,8 @@ void draw_scene(int w, int h) {
 
     // Colour swatches 0..15 along the top; colour 6 is changed afterwards, recolouring them.
     for (int c = 0; c < 16; ++c)
-        for (int y = 4; y < 20; ++y) screen::draw_span(8 + c * 20, 8 + c * 20 + 17, y, c, 0xFF, all);
+        for (int y = 4; y < 20; ++y)
+            screen::draw_span(8 + c * 20, 8 + c * 20 + 17, y, c, 0xFF, all);
     screen::set_palette_entry(6, 63, 40, 0);
     screen::set_palette_entry(13, 70, -5, 63);  // limited to 63 and 0
 
@@ -56,11 +59,14 @@ void draw_scene(int w, int h) {
     // XOR twice restores: a patterned block crossed twice by XOR spans and pixels is as before.
     pattern(440, 28, 600, 88, all);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 36; y < 80; ++y) screen::draw_span(450, 590, y, 128 + 15, 0xCC, all);
-        for (int i = 0; i < 50; ++i) screen::put_pixel(460 + i * 2, 40 + i, 128 + 7, all);
+        for (int y = 36; y < 80; ++y)
+            screen::draw_span(450, 590, y, 128 + 15, 0xCC, all);
+        for (int i = 0; i < 50; ++i)
+            screen::put_pixel(460 + i * 2, 40 + i, 128 + 7, all);
     }
     // ...and once leaves a visible cross.
-    for (int y = 56; y < 60; ++y) screen::draw_span(440, 600, y, 128 + 15, 0xFF, all);
+    for (int y = 56; y < 60; ++y)
+        screen::draw_span(440, 600, y, 128 + 15, 0xFF, all);
 
     // Clipping at each edge of a named rectangle: a patterned frame shows the rectangle; spans
     // and pixels aimed across every edge stop at it.
@@ -97,16 +103,28 @@ void draw_scene(int w, int h) {
     // edge, where cells that do not fit are not drawn.
     const int text_row = (box.y1 + 40) / 16 + 1;
     std::string printable;
-    for (int c = 32; c < 80; ++c) printable += static_cast<char>(c);
-    screen::draw_text_cells(7, text_row, printable.data(), static_cast<int>(printable.size()), 15, 0);
+    for (int c = 32; c < 80; ++c)
+        printable += static_cast<char>(c);
+    screen::draw_text_cells(7, text_row, printable.data(), static_cast<int>(printable.size()), 15,
+                            0);
     printable.clear();
-    for (int c = 80; c < 128; ++c) printable += static_cast<char>(c);
-    screen::draw_text_cells(7, text_row + 1, printable.data(), static_cast<int>(printable.size()), 0, 7);
+    for (int c = 80; c < 128; ++c)
+        printable += static_cast<char>(c);
+    screen::draw_text_cells(7, text_row + 1, printable.data(), static_cast<int>(printable.size()),
+                            0, 7);
     const char arrows[] = {24, 25, 26, 27, 127, ' ', 28, 29, 30, 31};
     screen::draw_text_cells(7, text_row + 2, arrows, 10, 14, 4);
     pattern(48, (text_row + 2) * 16, 48 + 20 * 8 - 1, (text_row + 3) * 16 - 1, all);
-    const char left_alone[] = {'A', 1, 'B', 23, 'C', static_cast<char>(128), 'D', static_cast<char>(200),
-                               'E', static_cast<char>(254), 'F', static_cast<char>(0xFF), 'G', 0, 'x', 'y', 'z', 'w', 'v', 'u'};
+    const char left_alone[] = {'A', 1,
+                               'B', 23,
+                               'C', static_cast<char>(128),
+                               'D', static_cast<char>(200),
+                               'E', static_cast<char>(254),
+                               'F', static_cast<char>(0xFF),
+                               'G', 0,
+                               'x', 'y',
+                               'z', 'w',
+                               'v', 'u'};
     screen::draw_text_cells(7, text_row + 3, left_alone, 20, 15, 5);
     const char message[] = {static_cast<char>(0xFF), 'n', 'o', 't', ' ', 's', 'h', 'o', 'w', 'n'};
     screen::draw_text_cells(7, text_row + 5, message, 10, 11, 1);
@@ -175,12 +193,14 @@ void push_text(const char* text) {
 // Waits (a little) for the window to hand over what was pushed.
 template <typename Ready>
 void settle(Ready ready) {
-    for (int i = 0; i < 200 && !ready(); ++i) SDL_Delay(5);
+    for (int i = 0; i < 200 && !ready(); ++i)
+        SDL_Delay(5);
 }
 
 int window_input() {
     if (!screen::open_screen(640, 480)) return 2;
-    screen::set_end_of_script_keys({zota::keys::extended(zota::keys::ctrl_end), zota::keys::escape});
+    screen::set_end_of_script_keys(
+        {zota::keys::extended(zota::keys::ctrl_end), zota::keys::escape});
     push_key(SDLK_F2, KMOD_LSHIFT);
     push_key(SDLK_END, KMOD_LCTRL);
     push_key(SDLK_RETURN, KMOD_RCTRL);
@@ -192,7 +212,8 @@ int window_input() {
     push_key(SDLK_KP_8, KMOD_NONE);
     push_key(SDLK_DELETE, KMOD_LALT);
     std::string keys;
-    for (int i = 0; i < 12; ++i) keys += std::to_string(screen::read_key()) + " ";
+    for (int i = 0; i < 12; ++i)
+        keys += std::to_string(screen::read_key()) + " ";
     std::printf("keys: %s\n", keys.c_str());
 
     int ignored_x = 0, ignored_y = 0;
@@ -221,14 +242,15 @@ int window_input() {
     });
     int x = 0, y = 0;
     screen::mouse_position(x, y);
-    std::printf("mouse: presses %d down %d motion %d %d at %d %d\n", presses, screen::mouse_button_down(0) ? 1 : 0,
-                dx, dy, x, y);
+    std::printf("mouse: presses %d down %d motion %d %d at %d %d\n", presses,
+                screen::mouse_button_down(0) ? 1 : 0, dx, dy, x, y);
 
     e = SDL_Event{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     keys.clear();
-    for (int i = 0; i < 3; ++i) keys += std::to_string(screen::read_key()) + " ";
+    for (int i = 0; i < 3; ++i)
+        keys += std::to_string(screen::read_key()) + " ";
     std::printf("closed: %s\n", keys.c_str());
     screen::close_screen();
     return 0;
@@ -239,18 +261,23 @@ int window_input() {
 int main(int argc, char** argv) {
     zota::platform::take_script_argument(argc, argv);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--window") == 0)
-        return compare_window(std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
+        return compare_window(std::atoi(argv[2]), std::atoi(argv[3]),
+                              argc == 5 ? argv[4] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--window-input") == 0) return window_input();
     if (argc == 2 && std::strcmp(argv[1], "--ignore-keys") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
-        for (;;) screen::read_key();
+        for (;;)
+            screen::read_key();
     }
     if (argc == 2 && std::strcmp(argv[1], "--watch-mouse") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
-        for (;;) screen::mouse_presses(0);
+        for (;;)
+            screen::mouse_presses(0);
     }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: scene_program W H OUT.png | --window W H | --ignore-keys | --watch-mouse\n");
+        std::fprintf(
+            stderr,
+            "usage: scene_program W H OUT.png | --window W H | --ignore-keys | --watch-mouse\n");
         return 2;
     }
     setenv("ZOTA_SCREEN", "headless", 1);

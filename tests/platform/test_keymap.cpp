@@ -91,9 +91,14 @@ TEST(Keymap, TextKeysAndLoneModifiersGiveNothingByThemselves) {
     // Printable keys without Ctrl or Alt arrive as text input, shaped by the host's layout;
     // with Num Lock on the number pad types digits the same way.
     const int none[][3] = {
-        {SDLK_a, 0, 0},      {SDLK_a, static_cast<int>(shift), 0}, {SDLK_SPACE, 0, 0},
-        {SDLK_7, static_cast<int>(ctrl), 0}, {SDLK_KP_8, 0, 1},   {SDLK_LSHIFT, static_cast<int>(shift), 0},
-        {SDLK_LCTRL, static_cast<int>(ctrl), 0}, {SDLK_CAPSLOCK, 0, 0},
+        {SDLK_a, 0, 0},
+        {SDLK_a, static_cast<int>(shift), 0},
+        {SDLK_SPACE, 0, 0},
+        {SDLK_7, static_cast<int>(ctrl), 0},
+        {SDLK_KP_8, 0, 1},
+        {SDLK_LSHIFT, static_cast<int>(shift), 0},
+        {SDLK_LCTRL, static_cast<int>(ctrl), 0},
+        {SDLK_CAPSLOCK, 0, 0},
     };
     for (const auto& n : none)
         EXPECT_EQ(key_from_host(n[0], static_cast<unsigned>(n[1]), n[2] != 0), 0) << n[0];
@@ -117,9 +122,21 @@ TEST(Keymap, EveryFoldedNumberUnfoldsToKeysThatFoldBackToIt) {
         EXPECT_EQ(fold_key(base, modifier), key) << key;
         given.insert(key);
     }
-    const int must_name[] = {extended(59), extended(84), extended(94), extended(104), extended(113),
-                             extended(117), extended(15), 10, 1, 26, 'A', '~', 200};
-    for (int key : must_name) EXPECT_TRUE(given.count(key)) << key;
+    const int must_name[] = {extended(59),
+                             extended(84),
+                             extended(94),
+                             extended(104),
+                             extended(113),
+                             extended(117),
+                             extended(15),
+                             10,
+                             1,
+                             26,
+                             'A',
+                             '~',
+                             200};
+    for (int key : must_name)
+        EXPECT_TRUE(given.count(key)) << key;
     int base = 0;
     unsigned modifier = 0;
     EXPECT_FALSE(unfold_key(0, base, modifier));

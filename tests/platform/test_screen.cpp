@@ -20,7 +20,7 @@ namespace {
 
 // Opens a headless screen for one test, with no script unless one is given, and closes it.
 class HeadlessScreen {
-public:
+  public:
     explicit HeadlessScreen(int width = 640, int height = 480, const std::string& script = "") {
         setenv("ZOTA_SCREEN", "headless", 1);
         unsetenv("ZOTA_SCRIPT");
@@ -39,12 +39,15 @@ public:
     static constexpr int keys_escape = 27;
 };
 
-int pixel(int x, int y) { return framebuffer.pixels[static_cast<std::size_t>(y) * framebuffer.width + x]; }
+int pixel(int x, int y) {
+    return framebuffer.pixels[static_cast<std::size_t>(y) * framebuffer.width + x];
+}
 
 // Row y from x1 to x2 as hexadecimal digits, one per pixel.
 std::string row_text(int y, int x1, int x2) {
     std::string s;
-    for (int x = x1; x <= x2; ++x) s += "0123456789abcdef"[pixel(x, y)];
+    for (int x = x1; x <= x2; ++x)
+        s += "0123456789abcdef"[pixel(x, y)];
     return s;
 }
 
@@ -53,8 +56,9 @@ TEST(Screen, OpensInTheThreeSizesOnly) {
         int width, height;
         bool opens;
     };
-    const Case cases[] = {{640, 480, true}, {800, 600, true}, {1024, 768, true}, {640, 400, false},
-                          {0, 0, false},    {1024, 600, false}, {-640, -480, false}};
+    const Case cases[] = {{640, 480, true},   {800, 600, true}, {1024, 768, true},
+                          {640, 400, false},  {0, 0, false},    {1024, 600, false},
+                          {-640, -480, false}};
     for (const Case& c : cases) {
         HeadlessScreen s(c.width, c.height);
         EXPECT_EQ(s.opened, c.opens) << c.width << "x" << c.height;
@@ -79,9 +83,9 @@ TEST(Screen, SpansAndPixelsStopAtEachEdgeOfTheNamedRectangle) {
         const char* row;  // pixels 5..25 of row y afterwards
     };
     const Span spans[] = {
-        {5, 25, 15, "00000aaaaaaaaaaa00000"}, {25, 5, 16, "00000aaaaaaaaaaa00000"},
-        {5, 25, 9, "000000000000000000000"},  {5, 25, 21, "000000000000000000000"},
-        {5, 25, 10, "00000aaaaaaaaaaa00000"}, {5, 25, 20, "00000aaaaaaaaaaa00000"},
+        {5, 25, 15, "00000aaaaaaaaaaa00000"},  {25, 5, 16, "00000aaaaaaaaaaa00000"},
+        {5, 25, 9, "000000000000000000000"},   {5, 25, 21, "000000000000000000000"},
+        {5, 25, 10, "00000aaaaaaaaaaa00000"},  {5, 25, 20, "00000aaaaaaaaaaa00000"},
         {12, 12, 12, "0000000a0000000000000"}, {0, 9, 13, "000000000000000000000"},
         {21, 40, 14, "000000000000000000000"}, {19, 40, 17, "00000000000000aa00000"},
     };
@@ -90,7 +94,8 @@ TEST(Screen, SpansAndPixelsStopAtEachEdgeOfTheNamedRectangle) {
         EXPECT_EQ(row_text(sp.y, 5, 25), sp.row) << sp.x1 << ".." << sp.x2 << " row " << sp.y;
     }
     const int outside[][2] = {{9, 18}, {21, 18}, {15, 9}, {15, 21}};
-    for (const auto& p : outside) put_pixel(p[0], p[1], 12, box);
+    for (const auto& p : outside)
+        put_pixel(p[0], p[1], 12, box);
     EXPECT_EQ(row_text(18, 5, 25), "000000000000000000000");
     put_pixel(10, 18, 12, box);
     put_pixel(20, 18, 12, box);
@@ -123,7 +128,8 @@ TEST(Screen, MaskBitSevenMinusXModEightSelectsThePixels) {
             for (int x = 0; x < 640; ++x) {
                 const bool on = x >= 3 && x <= 611 && ((mask >> (7 - x % 8)) & 1);
                 const int want = on ? ((colour & 128) ? (6 ^ 9) : 9) : 6;
-                ASSERT_EQ(pixel(x, y), want) << "mask " << int(mask) << " colour " << colour << " x " << x;
+                ASSERT_EQ(pixel(x, y), want)
+                    << "mask " << int(mask) << " colour " << colour << " x " << x;
             }
             ++y;
         }
@@ -133,12 +139,15 @@ TEST(Screen, MaskBitSevenMinusXModEightSelectsThePixels) {
 TEST(Screen, XorDrawnTwiceRestoresThePicture) {
     HeadlessScreen s;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; x += 7) put_pixel(x, y, (x + y) % 16, whole_screen());
+        for (int x = 0; x < 640; x += 7)
+            put_pixel(x, y, (x + y) % 16, whole_screen());
     const std::vector<std::uint8_t> before = framebuffer.pixels;
     const std::uint8_t masks[] = {0xFF, 0xA5, 0x0F};
     for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 10; y < 300; ++y) draw_span(5, 600, y, 128 + 13, masks[y % 3], whole_screen());
-        for (int i = 0; i < 400; ++i) put_pixel(i, i, 128 + 6, whole_screen());
+        for (int y = 10; y < 300; ++y)
+            draw_span(5, 600, y, 128 + 13, masks[y % 3], whole_screen());
+        for (int i = 0; i < 400; ++i)
+            put_pixel(i, i, 128 + 6, whole_screen());
         if (pass == 0) {
             EXPECT_NE(framebuffer.pixels, before);
         }
@@ -150,7 +159,9 @@ TEST(Screen, XorDrawnTwiceRestoresThePicture) {
 }
 
 // Fills the screen with colour 9 so that cells left alone show.
-void fill_screen(int colour) { clear_text_window(1, 1, framebuffer.width / 8, framebuffer.height / 16, colour); }
+void fill_screen(int colour) {
+    clear_text_window(1, 1, framebuffer.width / 8, framebuffer.height / 16, colour);
+}
 
 bool cell_is(int column, int row, int colour) {
     for (int y = (row - 1) * 16; y < row * 16; ++y)
@@ -167,7 +178,8 @@ TEST(TextCells, GlyphSitsTwoRowsBelowTheCellTopOnItsBackground) {
         const int g = r - 2;
         const std::uint8_t bits = (g >= 0 && g < 12) ? platform::small_glyphs['A'][g] : 0;
         for (int b = 0; b < 8; ++b)
-            EXPECT_EQ(pixel(16 + b, 16 + r), ((bits >> (7 - b)) & 1) ? 15 : 1) << "row " << r << " bit " << b;
+            EXPECT_EQ(pixel(16 + b, 16 + r), ((bits >> (7 - b)) & 1) ? 15 : 1)
+                << "row " << r << " bit " << b;
     }
     EXPECT_NE(platform::small_glyphs['A'][5], 0);
     EXPECT_TRUE(cell_is(2, 2, 9));
@@ -180,8 +192,8 @@ TEST(TextCells, CodesOutsideTheGlyphSetLeaveTheirCellAlone) {
         int code;
         bool drawn;
     };
-    const Case cases[] = {{1, false},   {23, false},  {24, true},   {27, true},  {28, true},
-                          {31, true},   {32, true},   {126, true},  {127, true}, {128, false},
+    const Case cases[] = {{1, false},   {23, false},  {24, true},  {27, true},  {28, true},
+                          {31, true},   {32, true},   {126, true}, {127, true}, {128, false},
                           {200, false}, {254, false}, {255, false}};
     fill_screen(9);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -201,7 +213,8 @@ TEST(TextCells, NulBlanksTheRestOfTheFieldAndNoCellPassesTheRightEdge) {
     const char text[] = {'A', 'B', 0, 'C', 1, static_cast<char>(200)};
     draw_text_cells(10, 3, text, 6, 15, 4);
     EXPECT_FALSE(cell_is(10, 3, 9));
-    for (int c = 12; c <= 15; ++c) EXPECT_TRUE(cell_is(c, 3, 4)) << c;
+    for (int c = 12; c <= 15; ++c)
+        EXPECT_TRUE(cell_is(c, 3, 4)) << c;
     EXPECT_TRUE(cell_is(16, 3, 9)) << "past the count";
 
     draw_text_cells(79, 5, "XYZW", 4, 15, 4);
@@ -234,7 +247,8 @@ TEST(TextCells, LeadingFFDrawsTheBuiltInMessageWhichTheProgramKeepsScrambled) {
     fill_screen(9);
     const char marker[] = {static_cast<char>(0xFF), 'z'};
     draw_text_cells(2, 4, marker, 2, 14, 1);
-    for (int c = 2; c < 2 + builtin_message_length; ++c) EXPECT_FALSE(cell_is(c, 4, 9)) << c;
+    for (int c = 2; c < 2 + builtin_message_length; ++c)
+        EXPECT_FALSE(cell_is(c, 4, 9)) << c;
     EXPECT_TRUE(cell_is(2 + builtin_message_length, 4, 9));
 
     // The same pixels as the message's own characters drawn as text: read the message off
@@ -294,7 +308,8 @@ TEST(Palette, ChangesRecolourWhatIsDrawnAndStayWithin0To63) {
     EXPECT_EQ(rgb[2], 130);  // 32 * 255 / 63 = 129.5, rounded up
     EXPECT_EQ(framebuffer.palette[15][0], 63) << "other entries untouched";
     const int scaled[][2] = {{0, 0}, {1, 4}, {21, 85}, {31, 125}, {42, 170}, {62, 251}, {63, 255}};
-    for (const auto& v : scaled) EXPECT_EQ(platform::palette_to_8bit(v[0]), v[1]) << v[0];
+    for (const auto& v : scaled)
+        EXPECT_EQ(platform::palette_to_8bit(v[0]), v[1]) << v[0];
 }
 
 // The chunks of a PNG file: type and data.
@@ -303,7 +318,8 @@ std::vector<std::pair<std::string, std::string>> png_chunks(const std::string& p
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
         const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(png[i]); };
-        const std::size_t n = (std::size_t(b(at)) << 24) | (b(at + 1) << 16) | (b(at + 2) << 8) | b(at + 3);
+        const std::size_t n =
+            (std::size_t(b(at)) << 24) | (b(at + 1) << 16) | (b(at + 2) << 8) | b(at + 3);
         if (at + 12 + n > png.size()) break;
         chunks.emplace_back(png.substr(at + 4, 4), png.substr(at + 8, n));
         at += 12 + n;
@@ -314,7 +330,8 @@ std::vector<std::pair<std::string, std::string>> png_chunks(const std::string& p
 TEST(Shots, AreIndexedSixteenColourPngsWithNothingThatChangesBetweenRuns) {
     test::ScratchDir dir;
     HeadlessScreen s(800, 600);
-    for (int y = 0; y < 600; ++y) draw_span(y, 799, y, y % 16, 0xFF, whole_screen());
+    for (int y = 0; y < 600; ++y)
+        draw_span(y, 799, y, y % 16, 0xFF, whole_screen());
     set_palette_entry(3, 10, 20, 30);
     ASSERT_TRUE(save_png(dir.file("a.png")));
     ASSERT_TRUE(save_png(dir.file("b.png")));
@@ -332,22 +349,27 @@ TEST(Shots, AreIndexedSixteenColourPngsWithNothingThatChangesBetweenRuns) {
         if (type == "PLTE") plte = data;
         if (type == "IDAT") idat += data;
     }
-    for (const char* moving : {"tIME", "tEXt", "zTXt", "iTXt"}) EXPECT_EQ(types.find(moving), std::string::npos) << types;
+    for (const char* moving : {"tIME", "tEXt", "zTXt", "iTXt"})
+        EXPECT_EQ(types.find(moving), std::string::npos) << types;
     ASSERT_EQ(plte.size(), 48u);
     EXPECT_EQ(plte.substr(9, 3), std::string("\x28\x51\x79"));  // 10, 20, 30 scaled
     EXPECT_EQ(plte.substr(45, 3), std::string("\xFF\xFF\xFF"));
     // The pixels themselves, unfiltered row by row.
     std::vector<std::uint8_t> raw(600 * 401);
     uLongf size = raw.size();
-    ASSERT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
+    ASSERT_EQ(
+        uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
+        Z_OK);
     ASSERT_EQ(size, raw.size());
     std::vector<std::uint8_t> previous(400, 0), row(400);
     for (int y = 0; y < 600; ++y) {
         const std::uint8_t filter = raw[y * 401];
         for (int i = 0; i < 400; ++i) {
             const std::uint8_t v = raw[y * 401 + 1 + i];
-            const int left = i > 0 ? row[i - 1] : 0, up = previous[i], up_left = i > 0 ? previous[i - 1] : 0;
-            int p = left + up - up_left, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - up_left);
+            const int left = i > 0 ? row[i - 1] : 0, up = previous[i],
+                      up_left = i > 0 ? previous[i - 1] : 0;
+            int p = left + up - up_left, pa = std::abs(p - left), pb = std::abs(p - up),
+                pc = std::abs(p - up_left);
             const int predictor[] = {0, left, up, (left + up) / 2,
                                      (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : up_left)};
             ASSERT_LT(filter, 5);
@@ -379,8 +401,9 @@ TEST(Shots, SceneMatchesTheGoldenPictureInEachSize) {
     const char* sizes[][2] = {{"640", "480"}, {"800", "600"}, {"1024", "768"}};
     for (const auto& size : sizes) {
         const std::string name = std::string("scene_") + size[0] + "x" + size[1] + ".png";
-        const test::RunResult r = test::run("env -u ZOTA_SCRIPT " + std::string(ZOTA_SCENE_PROGRAM) + " " + size[0] +
-                                            " " + size[1] + " " + dir.file(name) + " 2>&1");
+        const test::RunResult r =
+            test::run("env -u ZOTA_SCRIPT " + std::string(ZOTA_SCENE_PROGRAM) + " " + size[0] +
+                      " " + size[1] + " " + dir.file(name) + " 2>&1");
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_TRUE(test::matches_golden("platform/" + name, test::read_file(dir.file(name))));
     }
@@ -388,8 +411,9 @@ TEST(Shots, SceneMatchesTheGoldenPictureInEachSize) {
 
 TEST(HeadlessInput, ExtendedKeysComeAsZeroThenTheirScanCode) {
     test::ScratchDir dir;
-    ASSERT_TRUE(test::write_file(dir.file("s"), "key F10\nkey Shift+F2\nkey Ctrl+End\nkey Ctrl+Enter\n"
-                                                "key Del\ntype aZ\nkey Alt+x\n"));
+    ASSERT_TRUE(test::write_file(dir.file("s"),
+                                 "key F10\nkey Shift+F2\nkey Ctrl+End\nkey Ctrl+Enter\n"
+                                 "key Del\ntype aZ\nkey Alt+x\n"));
     HeadlessScreen s(640, 480, dir.file("s"));
     ASSERT_TRUE(s.opened);
     set_end_of_script_keys({keys::extended(keys::ctrl_end), keys::escape});
@@ -415,7 +439,8 @@ TEST(HeadlessInput, LookingForKeysNeverWaitsAndMovesTheClockOneTick) {
     HeadlessScreen s(640, 480, dir.file("s"));
     EXPECT_EQ(tick_count(), 1);
     int looks = 0;
-    while (!key_available()) ++looks;
+    while (!key_available())
+        ++looks;
     EXPECT_EQ(looks, 8);
     EXPECT_EQ(read_key(), 'a');
     EXPECT_EQ(tick_count(), 11);
@@ -426,8 +451,9 @@ TEST(HeadlessInput, LookingForKeysNeverWaitsAndMovesTheClockOneTick) {
 
 TEST(HeadlessInput, PointerClicksAndHeldButtonsArriveInTurn) {
     test::ScratchDir dir;
-    ASSERT_TRUE(test::write_file(dir.file("s"), "pointer 100 50\nclick left\ncell 3 2\npress right 40\n"
-                                                "world 1000 2000\nworld 5 5\nkey q\n"));
+    ASSERT_TRUE(test::write_file(dir.file("s"),
+                                 "pointer 100 50\nclick left\ncell 3 2\npress right 40\n"
+                                 "world 1000 2000\nworld 5 5\nkey q\n"));
     HeadlessScreen s(640, 480, dir.file("s"));
     ASSERT_TRUE(mouse_reset());
     set_world_mapper([](long wx, long wy, int& px, int& py) {
@@ -473,7 +499,8 @@ TEST(HeadlessInput, PointerClicksAndHeldButtonsArriveInTurn) {
 
 TEST(HeadlessInput, ShotsSaveTheScreenWhereTheScriptSays) {
     test::ScratchDir dir;
-    ASSERT_TRUE(test::write_file(dir.file("s"), "shot out.png\nkey x\nshot no/such/dir.png\nkey y\n"));
+    ASSERT_TRUE(
+        test::write_file(dir.file("s"), "shot out.png\nkey x\nshot no/such/dir.png\nkey y\n"));
     HeadlessScreen s(640, 480, dir.file("s"));
     draw_text_cells(1, 1, "shot", 4, 15, 2);
     testing::internal::CaptureStderr();
@@ -497,7 +524,8 @@ TEST(HeadlessInput, MouseCanBeAbsentAndBadScriptsStopTheScreenOpening) {
     ASSERT_TRUE(test::write_file(dir.file("bad"), "key F1\npointer here\n"));
     testing::internal::CaptureStderr();
     HeadlessScreen s(640, 480, dir.file("bad"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), dir.file("bad") + ":2: needs two whole numbers\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              dir.file("bad") + ":2: needs two whole numbers\n");
     EXPECT_FALSE(s.opened);
     EXPECT_FALSE(screen_is_open());
 }

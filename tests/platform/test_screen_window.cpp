@@ -17,17 +17,21 @@ TEST(ScreenWindow, ShowsExactlyTheFramebufferThroughThePalette) {
         const char* height;
         const char* scale;
     };
-    const Case cases[] = {{"640", "480", "1"}, {"640", "480", "2"}, {"800", "600", "1"}, {"1024", "768", "1"}};
+    const Case cases[] = {
+        {"640", "480", "1"}, {"640", "480", "2"}, {"800", "600", "1"}, {"1024", "768", "1"}};
     for (const Case& c : cases) {
         // The display's own libraries (the session bus, the GL driver it loads and unloads)
         // keep a few allocations to the end, which a sanitizer build would report as leaks
         // of this program; leaks of the suite's code are checked by the headless tests.
-        const std::string command = std::string("env -u ZOTA_SCREEN -u ZOTA_SCRIPT ASAN_OPTIONS=detect_leaks=0 ZOTA_SCALE=") + c.scale +
-                                    " xvfb-run -a -s '-screen 0 1280x1024x24' " + ZOTA_SCENE_PROGRAM +
-                                    " --window " + c.width + " " + c.height + " 2>&1";
+        const std::string command =
+            std::string(
+                "env -u ZOTA_SCREEN -u ZOTA_SCRIPT ASAN_OPTIONS=detect_leaks=0 ZOTA_SCALE=") +
+            c.scale + " xvfb-run -a -s '-screen 0 1280x1024x24' " + ZOTA_SCENE_PROGRAM +
+            " --window " + c.width + " " + c.height + " 2>&1";
         const zota::test::RunResult r = zota::test::run(command);
         EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
-        EXPECT_NE(r.output.find(std::string(c.width) + "x" + c.height + ": 0 pixels differ"), std::string::npos)
+        EXPECT_NE(r.output.find(std::string(c.width) + "x" + c.height + ": 0 pixels differ"),
+                  std::string::npos)
             << r.output;
     }
 }
@@ -43,9 +47,11 @@ TEST(ScreenWindow, HostKeysAndMouseArriveAsPcKeysAndScreenPixels) {
     ASSERT_EQ(r.status, 0) << r.output;
     // Shift+F2, Ctrl+End, Ctrl+Enter, Ctrl+A (its text not read twice), x and é as text, the
     // number pad's 8 without Num Lock, Alt+Del.
-    EXPECT_NE(r.output.find("keys: 0 85 0 117 10 1 120 130 0 72 0 163 \n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("keys: 0 85 0 117 10 1 120 130 0 72 0 163 \n"), std::string::npos)
+        << r.output;
     // At scale 2, ten window pixels of motion are five screen pixels.
-    EXPECT_NE(r.output.find("mouse: presses 1 down 0 motion 5 -2 at 150 50\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("mouse: presses 1 down 0 motion 5 -2 at 150 50\n"), std::string::npos)
+        << r.output;
     // Closing the window gives the end-of-script keys once.
     EXPECT_NE(r.output.find("closed: 0 117 27 \n"), std::string::npos) << r.output;
 }

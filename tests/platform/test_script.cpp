@@ -18,17 +18,31 @@ std::string describe(const std::vector<ScriptEvent>& events) {
     for (const ScriptEvent& e : events) {
         if (!out.empty()) out += "; ";
         switch (e.op) {
-        case ScriptOp::key:
-            out += "key " + std::to_string(e.key);
-            if (e.shift) out += "/" + std::to_string(e.shift);
-            break;
-        case ScriptOp::pointer: out += "pointer " + std::to_string(e.x) + " " + std::to_string(e.y); break;
-        case ScriptOp::cell: out += "cell " + std::to_string(e.x) + " " + std::to_string(e.y); break;
-        case ScriptOp::world: out += "world " + std::to_string(e.x) + " " + std::to_string(e.y); break;
-        case ScriptOp::press: out += "press " + std::to_string(e.button); break;
-        case ScriptOp::release: out += "release " + std::to_string(e.button); break;
-        case ScriptOp::wait: out += "wait " + std::to_string(e.x); break;
-        case ScriptOp::shot: out += "shot " + e.text; break;
+            case ScriptOp::key:
+                out += "key " + std::to_string(e.key);
+                if (e.shift) out += "/" + std::to_string(e.shift);
+                break;
+            case ScriptOp::pointer:
+                out += "pointer " + std::to_string(e.x) + " " + std::to_string(e.y);
+                break;
+            case ScriptOp::cell:
+                out += "cell " + std::to_string(e.x) + " " + std::to_string(e.y);
+                break;
+            case ScriptOp::world:
+                out += "world " + std::to_string(e.x) + " " + std::to_string(e.y);
+                break;
+            case ScriptOp::press:
+                out += "press " + std::to_string(e.button);
+                break;
+            case ScriptOp::release:
+                out += "release " + std::to_string(e.button);
+                break;
+            case ScriptOp::wait:
+                out += "wait " + std::to_string(e.x);
+                break;
+            case ScriptOp::shot:
+                out += "shot " + e.text;
+                break;
         }
     }
     return out;
@@ -50,8 +64,10 @@ constexpr ParseCase parse_cases[] = {
     {"key +", "key 43"},
     {"key #", "key 35"},
     {"key a\nkey A", "key 97; key 65"},
-    {"key enter\nkey Esc\nkey Tab\nkey Backspace\nkey Space", "key 13; key 27; key 9; key 8; key 32"},
-    {"key PgUp\nkey PgDn\nkey Ins\nkey Del\nkey F12", "key 329; key 337; key 338; key 339; key 390"},
+    {"key enter\nkey Esc\nkey Tab\nkey Backspace\nkey Space",
+     "key 13; key 27; key 9; key 8; key 32"},
+    {"key PgUp\nkey PgDn\nkey Ins\nkey Del\nkey F12",
+     "key 329; key 337; key 338; key 339; key 390"},
     {"key é", "key 130"},
     {"  key   Up  ", "key 328"},
     {"type Ab 1", "key 65; key 98; key 32; key 49"},
@@ -172,21 +188,30 @@ TEST(ScriptArgument, TakenFromTheCommandLineBeforeTheEnvironment) {
     EXPECT_EQ(argc, 1);
     set_script_path("");
     EXPECT_EQ(script_path(), "from-env");
-    if (saved) setenv("ZOTA_SCRIPT", saved_value.c_str(), 1); else unsetenv("ZOTA_SCRIPT");
+    if (saved)
+        setenv("ZOTA_SCRIPT", saved_value.c_str(), 1);
+    else
+        unsetenv("ZOTA_SCRIPT");
 }
 
 // A target that records what it is handed and lets the test say when the program has taken
 // it in.
 class Recorder : public ScriptTarget {
-public:
+  public:
     void key(int k, unsigned shift) override {
-        log += "key " + std::to_string(k) + (shift ? "/" + std::to_string(shift) : "") + "@" + when();
+        log +=
+            "key " + std::to_string(k) + (shift ? "/" + std::to_string(shift) : "") + "@" + when();
         ++keys_queued;
     }
-    void pointer(long x, long y) override { mouse("pointer " + std::to_string(x) + " " + std::to_string(y)); }
-    void cell(long c, long r) override { mouse("cell " + std::to_string(c) + " " + std::to_string(r)); }
+    void pointer(long x, long y) override {
+        mouse("pointer " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void cell(long c, long r) override {
+        mouse("cell " + std::to_string(c) + " " + std::to_string(r));
+    }
     void world(long x, long y, int line) override {
-        mouse("world " + std::to_string(x) + " " + std::to_string(y) + " line " + std::to_string(line));
+        mouse("world " + std::to_string(x) + " " + std::to_string(y) + " line " +
+              std::to_string(line));
     }
     void button(int b, bool down) override { mouse((down ? "down " : "up ") + std::to_string(b)); }
     void shot(const std::string& file, int line) override {
@@ -200,7 +225,7 @@ public:
     bool unread = false;
     const ScriptPlayer* player = nullptr;
 
-private:
+  private:
     void mouse(const std::string& what) {
         log += what + "@" + when();
         unread = true;
@@ -238,7 +263,8 @@ TEST_F(Playing, EachEventWaitsUntilTheOneBeforeHasBeenTakenIn) {
     EXPECT_EQ(target.log, "key 315@0; pointer 5 6@0; down 0@0; up 0@0; ");
     target.unread = false;
     player.poll(target);
-    EXPECT_EQ(target.log, "key 315@0; pointer 5 6@0; down 0@0; up 0@0; shot a.png line 4@0; key 120@0; ");
+    EXPECT_EQ(target.log,
+              "key 315@0; pointer 5 6@0; down 0@0; up 0@0; shot a.png line 4@0; key 120@0; ");
     EXPECT_TRUE(player.finished());
 }
 
@@ -311,10 +337,11 @@ TEST(ScriptGuard, ProgramsThatDoNotLeaveEndWithStatusThree) {
         {"--watch-mouse", "although it has gone on reading input"},
     };
     for (const Case& c : cases) {
-        const test::RunResult r = test::run(std::string(ZOTA_SCENE_PROGRAM) + " --script " + dir.file("s.txt") +
-                                            " " + c.mode + " 2>&1");
+        const test::RunResult r = test::run(std::string(ZOTA_SCENE_PROGRAM) + " --script " +
+                                            dir.file("s.txt") + " " + c.mode + " 2>&1");
         EXPECT_EQ(r.status, 3) << c.mode << ": " << r.output;
-        EXPECT_NE(r.output.find("the script " + dir.file("s.txt") + " has run out, but the program has not left"),
+        EXPECT_NE(r.output.find("the script " + dir.file("s.txt") +
+                                " has run out, but the program has not left"),
                   std::string::npos)
             << r.output;
         EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
