@@ -25,4 +25,6 @@ bool graphics_adapter_present() {
     return headless_run() || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+bool mouse_present() { return !(headless_run() && std::getenv("ZOTA_NO_MOUSE")); }
+
 }  // namespace zota::sys

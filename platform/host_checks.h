@@ -12,4 +12,9 @@ bool ignore_interrupt_key();
 // server named by DISPLAY or WAYLAND_DISPLAY for a window.
 bool graphics_adapter_present();
 
+// True when the pixel screen will have a mouse once it is open, asked before it is: a window
+// always has one; a headless run has one unless ZOTA_NO_MOUSE is set (as screen::mouse_reset
+// then answers).
+bool mouse_present();
+
 }  // namespace zota::sys

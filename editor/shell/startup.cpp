@@ -80,7 +80,9 @@ bool start_editor(Editor& e, const std::string& start_cell) {
     e.pointer.y_multiplier = mickey_multiplier(e.constants.y_mickey_multiplier);
 
     if (load_font(e.form.font_path, e.font) != 1) return fail(startup_message::font);
-    if (!screen::mouse_reset()) return fail(startup_message::mouse);
+    // The mouse is asked for before the screen opens, as the order of the checks has it; the
+    // screen's own mouse is reset once it is open.
+    if (!sys::mouse_present()) return fail(startup_message::mouse);
 
     e.video = choose_video_mode(e.form.video_mode, sys::graphics_adapter_present());
     if (e.video.mode < 0) return fail(startup_message::no_vga);
@@ -97,7 +99,10 @@ bool start_editor(Editor& e, const std::string& start_cell) {
     e.memory_amount_k = e.store.memory_amount_k();
     e.dos_free_k = e.store.survey.dos_free_k;
 
-    screen::mouse_reset();
+    if (!screen::mouse_reset()) {
+        screen::close_screen();
+        return fail(startup_message::mouse);
+    }
     centre_pointer(e);
     if (!read_directory(e.directory)) {
         e.directory.clear();
