@@ -245,6 +245,14 @@ int window_input() {
     std::printf("mouse: presses %d down %d motion %d %d at %d %d\n", presses,
                 screen::mouse_button_down(0) ? 1 : 0, dx, dy, x, y);
 
+    // What is typed while another program has the screen is not for this one.
+    screen::suspend();
+    push_key(SDLK_F1, KMOD_NONE);
+    screen::resume();
+    push_key(SDLK_F3, KMOD_NONE);
+    const int prefix = screen::read_key();
+    std::printf("after resume: %d %d\n", prefix, screen::read_key());
+
     e = SDL_Event{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);

@@ -52,6 +52,7 @@ TEST(ScreenWindow, HostKeysAndMouseArriveAsPcKeysAndScreenPixels) {
     // At scale 2, ten window pixels of motion are five screen pixels.
     EXPECT_NE(r.output.find("mouse: presses 1 down 0 motion 5 -2 at 150 50\n"), std::string::npos)
         << r.output;
+    EXPECT_NE(r.output.find("after resume: 0 61\n"), std::string::npos) << r.output;
     // Closing the window gives the end-of-script keys once.
     EXPECT_NE(r.output.find("closed: 0 117 27 \n"), std::string::npos) << r.output;
 }
