@@ -25,11 +25,15 @@ void fill_full_cell(ObjectStore& s) {
     }
     for (int p = 1; p <= path_capacity; ++p) {
         s.path_count = p;
-        s.put_path_record({static_cast<std::uint16_t>(1 + p % 64), p % 9, static_cast<std::uint16_t>(4 * p - 3)}, p);
+        s.put_path_record(
+            {static_cast<std::uint16_t>(1 + p % 64), p % 9, static_cast<std::uint16_t>(4 * p - 3)},
+            p);
         for (int k = 0; k < 4; ++k) {
             int v = 4 * p - 3 + k;
             s.vertex_count = v;
-            s.put_vertex_record({static_cast<std::uint16_t>(p), p, k, static_cast<std::uint16_t>(k < 3 ? v + 1 : 0)}, v);
+            s.put_vertex_record({static_cast<std::uint16_t>(p), p, k,
+                                 static_cast<std::uint16_t>(k < 3 ? v + 1 : 0)},
+                                v);
         }
     }
 }
@@ -93,14 +97,18 @@ void field_walk(benchmark::State& state, ObjectStore& s) {
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (int n = 1; n <= s.box_count; ++n)
-            for (int f = 0; f <= 4; ++f) sum += s.get_box(f, n);
+            for (int f = 0; f <= 4; ++f)
+                sum += s.get_box(f, n);
         for (int n = 1; n <= s.path_count; ++n)
-            for (int f = 0; f <= 2; ++f) sum += s.get_path(f, n);
+            for (int f = 0; f <= 2; ++f)
+                sum += s.get_path(f, n);
         for (int n = 1; n <= s.vertex_count; ++n)
-            for (int f = 0; f <= 3; ++f) sum += s.get_vertex(f, n);
+            for (int f = 0; f <= 3; ++f)
+                sum += s.get_vertex(f, n);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * (5 * box_capacity + 3 * path_capacity + 4 * vertex_capacity));
+    state.SetItemsProcessed(state.iterations() *
+                            (5 * box_capacity + 3 * path_capacity + 4 * vertex_capacity));
 }
 
 void BM_FieldWalk(benchmark::State& state) {
@@ -124,12 +132,15 @@ void BM_RecordViews(benchmark::State& state) {
     fill_full_cell(s);
     for (auto _ : state) {
         std::int64_t sum = 0;
-        s.for_each_box([&](int, BoxRef b) { sum += b.flags() + b.left() + b.bottom() + b.right() + b.top(); });
+        s.for_each_box(
+            [&](int, BoxRef b) { sum += b.flags() + b.left() + b.bottom() + b.right() + b.top(); });
         s.for_each_path([&](int, PathRef p) { sum += p.flags() + p.width() + p.first_vertex(); });
-        s.for_each_vertex_record([&](int, VertexRef v) { sum += v.tag() + v.x() + v.y() + v.next(); });
+        s.for_each_vertex_record(
+            [&](int, VertexRef v) { sum += v.tag() + v.x() + v.y() + v.next(); });
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * (5 * box_capacity + 3 * path_capacity + 4 * vertex_capacity));
+    state.SetItemsProcessed(state.iterations() *
+                            (5 * box_capacity + 3 * path_capacity + 4 * vertex_capacity));
 }
 BENCHMARK(BM_RecordViews)->Unit(benchmark::kMillisecond);
 
@@ -137,7 +148,8 @@ void BM_CellExtentFullCell(benchmark::State& state) {
     ObjectStore s;
     CellDirectory d;
     fill_full_cell(s);
-    for (auto _ : state) benchmark::DoNotOptimize(cell_extent(s, d, 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cell_extent(s, d, 1));
 }
 BENCHMARK(BM_CellExtentFullCell)->Unit(benchmark::kMillisecond);
 
@@ -146,7 +158,8 @@ void BM_CleanUpFullCell(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fill_full_cell(s);
-        for (int p = 1; p <= s.path_count; p += 2) s.put_path(0, path_field::first_vertex, p);
+        for (int p = 1; p <= s.path_count; p += 2)
+            s.put_path(0, path_field::first_vertex, p);
         state.ResumeTiming();
         s.clean_up(false);
     }

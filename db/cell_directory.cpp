@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* device_names[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
                                         "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
-constexpr unsigned char forbidden_chars[] = {34, 42, 43, 44, 46, 47, 58, 59, 60,
+constexpr unsigned char forbidden_chars[] = {34, 42, 43, 44, 46, 47, 58,  59, 60,
                                              61, 62, 63, 91, 92, 93, 124, 127};
 
 // A NUL byte separates fields too: a name is a C string, so it can never hold one.
@@ -25,12 +25,14 @@ bool is_space(char c) {
 
 // Whitespace-separated fields, as the scanning format takes them.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text) : text_(text) {}
     bool word(std::string_view& out) {
-        while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && is_space(text_[at_]))
+            ++at_;
         std::size_t start = at_;
-        while (at_ < text_.size() && !is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && !is_space(text_[at_]))
+            ++at_;
         out = text_.substr(start, at_ - start);
         return !out.empty();
     }
@@ -55,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t at_ = 0;
 };
@@ -167,7 +169,8 @@ void parse_directory(std::string_view bytes, CellDirectory& directory, bool redu
         std::string_view name;
         long long v[9];
         bool complete = in.word(name);
-        for (long long& field : v) complete = complete && in.number(field);
+        for (long long& field : v)
+            complete = complete && in.number(field);
         if (!complete) {
             directory.damaged = true;
             return;
@@ -177,7 +180,8 @@ void parse_directory(std::string_view bytes, CellDirectory& directory, bool redu
         CellEntry& e = *directory.entry(n);
         auto rank_word = static_cast<std::uint16_t>(v[0]);
         if (!reduced && (rank_word & rank_bits::old_pool))
-            rank_word = static_cast<std::uint16_t>((rank_word & rank_bits::rank_mask) | rank_bits::pool);
+            rank_word =
+                static_cast<std::uint16_t>((rank_word & rank_bits::rank_mask) | rank_bits::pool);
         e.rank_word = rank_word;
         e.left = clamp32(v[1]);
         e.bottom = clamp32(v[2]);
@@ -223,7 +227,8 @@ std::string format_directory(const CellDirectory& directory) {
     for (int n = 1; n <= directory.cell_count(); ++n) {
         const CellEntry& e = *directory.entry(n);
         // The 16-bit fields print as the 16-bit integers they are.
-        auto rank_word = static_cast<std::int16_t>(e.rank_word & ~(rank_bits::bp5_cached | rank_bits::cl5_cached));
+        auto rank_word = static_cast<std::int16_t>(
+            e.rank_word & ~(rank_bits::bp5_cached | rank_bits::cl5_cached));
         std::snprintf(line, sizeof line, "%s\n%d %ld %ld %ld %ld %d %d %u %d\n", e.name.c_str(),
                       rank_word, static_cast<long>(e.left), static_cast<long>(e.bottom),
                       static_cast<long>(e.right), static_cast<long>(e.top), e.box_total,
@@ -262,20 +267,37 @@ struct Bounds {
 // Orientation images in 64 bits, where negating the most negative coordinate is safe.
 void image(int o, long long x, long long y, long long& ox, long long& oy) {
     switch (o & 7) {
-        case 0: ox = x, oy = y; break;
-        case 1: ox = -y, oy = x; break;
-        case 2: ox = -x, oy = -y; break;
-        case 3: ox = y, oy = -x; break;
-        case 4: ox = x, oy = -y; break;
-        case 5: ox = y, oy = x; break;
-        case 6: ox = -x, oy = y; break;
-        default: ox = -y, oy = -x; break;
+        case 0:
+            ox = x, oy = y;
+            break;
+        case 1:
+            ox = -y, oy = x;
+            break;
+        case 2:
+            ox = -x, oy = -y;
+            break;
+        case 3:
+            ox = y, oy = -x;
+            break;
+        case 4:
+            ox = x, oy = -y;
+            break;
+        case 5:
+            ox = y, oy = x;
+            break;
+        case 6:
+            ox = -x, oy = y;
+            break;
+        default:
+            ox = -y, oy = -x;
+            break;
     }
 }
 
 }  // namespace
 
-CellExtent placed_extent(const CellExtent& extent, int orientation, std::int32_t x, std::int32_t y) {
+CellExtent placed_extent(const CellExtent& extent, int orientation, std::int32_t x,
+                         std::int32_t y) {
     long long ax, ay, bx, by;
     image(orientation, extent.left, extent.bottom, ax, ay);
     image(orientation, extent.right, extent.top, bx, by);
@@ -312,10 +334,18 @@ CellExtent cell_extent(ObjectStore& store, const CellDirectory& directory, int r
         if (first) return;  // a text without its reference point has no place
         long long reach = (3 * (4 * words) * h + 1) / 2;  // round(n x 1.5 x h), n = 4 x words
         switch (orientation_of(flags) & 3) {
-            case 0: b.widen(x - h, y - h, x + reach, y + h); break;
-            case 1: b.widen(x - h, y - h, x + h, y + reach); break;
-            case 2: b.widen(x - reach, y - h, x + h, y + h); break;
-            default: b.widen(x - h, y - reach, x + h, y + h); break;
+            case 0:
+                b.widen(x - h, y - h, x + reach, y + h);
+                break;
+            case 1:
+                b.widen(x - h, y - h, x + h, y + reach);
+                break;
+            case 2:
+                b.widen(x - reach, y - h, x + h, y + h);
+                break;
+            default:
+                b.widen(x - h, y - reach, x + h, y + h);
+                break;
         }
     });
     if (rank >= 2) {
@@ -335,9 +365,12 @@ CellExtent cell_extent(ObjectStore& store, const CellDirectory& directory, int r
 
 const char* backup_name(BackupKind kind) {
     switch (kind) {
-        case BackupKind::sort: return "SORTBKUP";
-        case BackupKind::dss: return "DSSBKUP";
-        default: return "CELLBKUP";
+        case BackupKind::sort:
+            return "SORTBKUP";
+        case BackupKind::dss:
+            return "DSSBKUP";
+        default:
+            return "CELLBKUP";
     }
 }
 

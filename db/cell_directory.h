@@ -28,8 +28,8 @@ inline constexpr int max_rank = 15;
 inline constexpr int recent_capacity = 9;
 
 namespace rank_bits {
-inline constexpr std::uint16_t rank_mask = 0x000f;  // rank 1..15
-inline constexpr std::uint16_t pool = 1u << 4;      // geometry lives in the pool folder
+inline constexpr std::uint16_t rank_mask = 0x000f;    // rank 1..15
+inline constexpr std::uint16_t pool = 1u << 4;        // geometry lives in the pool folder
 inline constexpr std::uint16_t bp5_cached = 1u << 5;  // copies on the RAM disk: memory only,
 inline constexpr std::uint16_t cl5_cached = 1u << 6;  // never written to the file
 inline constexpr std::uint16_t old_pool = 1u << 8;    // older marking of pool cells
@@ -60,16 +60,19 @@ struct CellEntry {
 };
 
 class CellDirectory {
-public:
+  public:
     CellDirectory() { entries_.resize(1); }
 
     int cell_count() const { return static_cast<int>(entries_.size()) - 1; }
-    // Entry `cell` (1..cell_count), or null.
+    // Entry `cell` (1..cell_count), or null. The pointer stays valid until the next
+    // add_entry, remove_entry, clear or read.
     CellEntry* entry(int cell) {
-        return cell >= 1 && cell <= cell_count() ? &entries_[static_cast<std::size_t>(cell)] : nullptr;
+        return cell >= 1 && cell <= cell_count() ? &entries_[static_cast<std::size_t>(cell)]
+                                                 : nullptr;
     }
     const CellEntry* entry(int cell) const {
-        return cell >= 1 && cell <= cell_count() ? &entries_[static_cast<std::size_t>(cell)] : nullptr;
+        return cell >= 1 && cell <= cell_count() ? &entries_[static_cast<std::size_t>(cell)]
+                                                 : nullptr;
     }
     void clear() { entries_.resize(1); }
 
@@ -103,7 +106,7 @@ public:
     // entries read before the damage are kept.
     bool damaged = false;
 
-private:
+  private:
     std::vector<CellEntry> entries_;  // [0] unused: cells are numbered from 1
     std::vector<std::string> recent_;
 };

@@ -28,7 +28,7 @@ bool usable_file_name(const std::string& name) {
 
 // Exact reads from a file or from bytes in memory; a record cut short counts as the end.
 class ByteSource {
-public:
+  public:
     explicit ByteSource(std::FILE* file) : file_(file) {}
     ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool read(std::uint8_t* out, std::size_t n) {
@@ -48,7 +48,7 @@ public:
     }
     bool error() const { return error_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
@@ -72,7 +72,8 @@ bool read_section(ObjectStore& store, PageKind kind, int list, int file_bytes, i
         std::uint8_t* to = store.record_address(kind, count + 1, list);
         if (!to) return false;
         std::memcpy(to, record, fb);
-        if (size > file_bytes) std::memset(to + file_bytes, 0, static_cast<std::size_t>(size - file_bytes));
+        if (size > file_bytes)
+            std::memset(to + file_bytes, 0, static_cast<std::size_t>(size - file_bytes));
         ++count;
     }
     return true;
@@ -84,7 +85,8 @@ int read_instances_from(ObjectStore& store, ByteSource& in, int list, int keep) 
     if (keep < 0) keep = 0;
     if (keep > store.instance_count[at]) keep = store.instance_count[at];
     if (keep == 0) {
-        for (int k = list; k < instance_lists; ++k) store.level_cell[static_cast<std::size_t>(k)] = 0;
+        for (int k = list; k < instance_lists; ++k)
+            store.level_cell[static_cast<std::size_t>(k)] = 0;
         store.reset_high_page(PageKind::instance, list);
     }
     int count = keep;
@@ -104,7 +106,8 @@ void relink_appended(ObjectStore& store, int paths0, int vertices0) {
         VertexRef v = store.vertex_ref(n);
         if (!v) continue;
         std::int32_t tag = static_cast<std::uint16_t>(v.tag());
-        v.set_tag((tag & ~vertex_tag::owner_mask) | ((v.owner() + paths0) & vertex_tag::owner_mask));
+        v.set_tag((tag & ~vertex_tag::owner_mask) |
+                  ((v.owner() + paths0) & vertex_tag::owner_mask));
         if (v.next() != 0) v.set_next(v.next() + vertices0);
     }
 }
@@ -207,8 +210,8 @@ int read_instances_reduced(ObjectStore& store, const std::string& name, int list
 int read_geometry_reduced(ObjectStore& store, const std::string& pool_prefix,
                           const std::string& name, bool from_pool) {
     if (!usable_file_name(name)) return 1;
-    return read_geometry_file(store, geometry_file_name(from_pool ? folder_prefix(pool_prefix) : "", name),
-                              false);
+    return read_geometry_file(
+        store, geometry_file_name(from_pool ? folder_prefix(pool_prefix) : "", name), false);
 }
 
 int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size, int list,
@@ -217,14 +220,17 @@ int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size
     return read_instances_from(store, in, list, keep);
 }
 
-int read_geometry_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size, bool append) {
+int read_geometry_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size,
+                        bool append) {
     ByteSource in(data, size);
     return read_geometry_from(store, in, append);
 }
 
 // ---- CellFiles: set-up ------------------------------------------------------------------
 
-void CellFiles::set_pool_folder(const std::string& folder) { state.pool_prefix = folder_prefix(folder); }
+void CellFiles::set_pool_folder(const std::string& folder) {
+    state.pool_prefix = folder_prefix(folder);
+}
 
 bool CellFiles::set_ram_disk(const std::string& folder) {
     state.ram_disk_on = false;
@@ -255,7 +261,8 @@ std::string CellFiles::geometry_prefix(const CellEntry& entry) const {
 
 // ---- CellFiles: readers -----------------------------------------------------------------
 
-int CellFiles::read_instances(const std::string& prefix, const std::string& name, int list, int keep) {
+int CellFiles::read_instances(const std::string& prefix, const std::string& name, int list,
+                              int keep) {
     int result = usable_file_name(name)
                      ? read_instances_file(store_, instances_file_name(prefix, name), list, keep)
                      : 1;
@@ -285,7 +292,9 @@ int CellFiles::read_instances_checked(int cell, int list, int keep, bool cached)
     return 0;
 }
 
-int CellFiles::load_instances(int cell, int list) { return read_instances_checked(cell, list, 0, false); }
+int CellFiles::load_instances(int cell, int list) {
+    return read_instances_checked(cell, list, 0, false);
+}
 
 int CellFiles::append_instances(int cell, int list) {
     int keep = store_.valid_list(list) ? store_.instance_count[static_cast<std::size_t>(list)] : 0;
@@ -296,14 +305,16 @@ int CellFiles::load_instances_cached(int cell, int list) {
     return read_instances_checked(cell, list, 0, true);
 }
 
-int CellFiles::load_instances_by_name(const std::string& name) { return read_instances("", name, 0, 0); }
+int CellFiles::load_instances_by_name(const std::string& name) {
+    return read_instances("", name, 0, 0);
+}
 
 int CellFiles::read_geometry(const std::string& prefix, const std::string& name, bool from_pool,
                              bool append) {
     int result = 1;
     if (usable_file_name(name))
-        result = read_geometry_file(store_, geometry_file_name(from_pool ? state.pool_prefix : prefix, name),
-                                    append);
+        result = read_geometry_file(
+            store_, geometry_file_name(from_pool ? state.pool_prefix : prefix, name), append);
     state.geometry_failed = result != 0;
     return result;
 }
@@ -344,9 +355,15 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
     return result;
 }
 
-int CellFiles::load_geometry(int cell) { return read_geometry_checked(cell, false, false); }
-int CellFiles::append_geometry(int cell) { return read_geometry_checked(cell, true, false); }
-int CellFiles::load_geometry_cached(int cell) { return read_geometry_checked(cell, false, true); }
+int CellFiles::load_geometry(int cell) {
+    return read_geometry_checked(cell, false, false);
+}
+int CellFiles::append_geometry(int cell) {
+    return read_geometry_checked(cell, true, false);
+}
+int CellFiles::load_geometry_cached(int cell) {
+    return read_geometry_checked(cell, false, true);
+}
 
 int CellFiles::load_geometry_by_name(const std::string& name, int as_cell) {
     int result = read_geometry("", name, false, false);
@@ -361,7 +378,8 @@ int CellFiles::write_instances(const std::string& prefix, const std::string& nam
     AtomicFile out;
     if (!out.open(instances_file_name(prefix, name))) return 1;
     if (!write_section(out, store_, PageKind::instance, list,
-                       store_.instance_count[static_cast<std::size_t>(list)], instance_bytes, instance_bytes))
+                       store_.instance_count[static_cast<std::size_t>(list)], instance_bytes,
+                       instance_bytes))
         return 1;
     return out.commit() ? 0 : 1;
 }
@@ -370,9 +388,11 @@ int CellFiles::write_geometry(const std::string& prefix, const std::string& name
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
     if (!out.open(geometry_file_name(prefix, name))) return 1;
-    bool ok = write_section(out, store_, PageKind::box, 0, store_.box_count, box_bytes, box_bytes) &&
-              write_section(out, store_, PageKind::path, 0, store_.path_count, path_bytes, path_bytes) &&
-              write_section(out, store_, PageKind::vertex, 0, store_.vertex_count, vertex_bytes, vertex_bytes);
+    bool ok =
+        write_section(out, store_, PageKind::box, 0, store_.box_count, box_bytes, box_bytes) &&
+        write_section(out, store_, PageKind::path, 0, store_.path_count, path_bytes, path_bytes) &&
+        write_section(out, store_, PageKind::vertex, 0, store_.vertex_count, vertex_bytes,
+                      vertex_bytes);
     return ok && out.commit() ? 0 : 1;
 }
 
@@ -381,14 +401,18 @@ int CellFiles::save_instances(int cell) {
     return e ? write_instances("", e->name, 0) : 1;
 }
 
-int CellFiles::save_instances_by_name(const std::string& name) { return write_instances("", name, 0); }
+int CellFiles::save_instances_by_name(const std::string& name) {
+    return write_instances("", name, 0);
+}
 
 int CellFiles::save_geometry(int cell) {
     const CellEntry* e = directory_.entry(cell);
     return e ? write_geometry("", e->name) : 1;
 }
 
-int CellFiles::save_geometry_by_name(const std::string& name) { return write_geometry("", name); }
+int CellFiles::save_geometry_by_name(const std::string& name) {
+    return write_geometry("", name);
+}
 
 namespace {
 
@@ -409,7 +433,8 @@ int CellFiles::cache_instances(int cell, int list) {
     CellEntry* e = directory_.entry(cell);
     if (!e || !state.ram_disk_on) return 1;
     int result = write_instances(state.ram_disk_prefix, e->name, list);
-    settle_ram_copy(state, *e, rank_bits::cl5_cached, result, instances_file_name(state.ram_disk_prefix, e->name));
+    settle_ram_copy(state, *e, rank_bits::cl5_cached, result,
+                    instances_file_name(state.ram_disk_prefix, e->name));
     return result;
 }
 
@@ -417,7 +442,8 @@ int CellFiles::cache_geometry(int cell) {
     CellEntry* e = directory_.entry(cell);
     if (!e || !state.ram_disk_on) return 1;
     int result = write_geometry(state.ram_disk_prefix, e->name);
-    settle_ram_copy(state, *e, rank_bits::bp5_cached, result, geometry_file_name(state.ram_disk_prefix, e->name));
+    settle_ram_copy(state, *e, rank_bits::bp5_cached, result,
+                    geometry_file_name(state.ram_disk_prefix, e->name));
     return result;
 }
 
@@ -486,7 +512,8 @@ int CellFiles::write_selected_geometry(const std::string& prefix, const std::str
             ++number;
             VertexRef v = walk.vertex();
             std::uint8_t record[vertex_bytes];
-            store_u16(record, static_cast<std::uint32_t>((v.tag() & vertex_tag::text_data) | owner));
+            store_u16(record,
+                      static_cast<std::uint32_t>((v.tag() & vertex_tag::text_data) | owner));
             store_i32(record + 2, v.x());
             store_i32(record + 6, v.y());
             store_u16(record + 10, left > 1 ? static_cast<std::uint32_t>(number + 1) : 0u);

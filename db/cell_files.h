@@ -54,8 +54,9 @@ struct LoaderState {
 
 // The editor's cell files over one store and one directory (both outlive it).
 class CellFiles {
-public:
-    CellFiles(ObjectStore& store, CellDirectory& directory) : store_(store), directory_(directory) {}
+  public:
+    CellFiles(ObjectStore& store, CellDirectory& directory)
+        : store_(store), directory_(directory) {}
 
     ObjectStore& store() { return store_; }
     CellDirectory& directory() { return directory_; }
@@ -137,7 +138,7 @@ public:
     // After: load the active cell's geometry again when another cell's is resident.
     int restore_active_cell(int active_cell);
 
-private:
+  private:
     int read_instances_checked(int cell, int list, int keep, bool cached);
     int read_geometry_checked(int cell, bool append, bool cached);
     std::string geometry_prefix(const CellEntry& entry) const;
@@ -158,8 +159,8 @@ int read_geometry_reduced(ObjectStore& store, const std::string& pool_prefix,
                           const std::string& name, bool from_pool);
 
 // The readers on bytes in memory, for the fuzz targets and tests; the same results.
-int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size,
-                         int list, int keep);
+int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size, int list,
+                         int keep);
 int read_geometry_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size,
                         bool append);
 

@@ -14,7 +14,9 @@ MessageSink* set_message_sink(MessageSink* sink) {
     return previous;
 }
 
-MessageSink* message_sink() { return installed; }
+MessageSink* message_sink() {
+    return installed;
+}
 
 void show_message(MessageStyle style, const char* text) {
     if (installed) installed->show_message(style, text);

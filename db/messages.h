@@ -13,7 +13,7 @@ namespace zota {
 enum class MessageStyle { error, warning, information, confirm, progress, prompt };
 
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual void show_message(MessageStyle style, const char* text) = 0;
     // A progress figure of `done` out of `total` (nothing is shown for a total of 0; done is
@@ -32,7 +32,7 @@ void show_percentage(long done, long total);
 
 // A sink that keeps what it was given, for tests and for programs that show messages later.
 class RecordingSink : public MessageSink {
-public:
+  public:
     struct Entry {
         MessageStyle style;
         std::string text;
@@ -54,13 +54,13 @@ public:
 
 // Installs a sink for the lifetime of the object and puts the previous one back after.
 class ScopedMessageSink {
-public:
+  public:
     explicit ScopedMessageSink(MessageSink* sink) : previous_(set_message_sink(sink)) {}
     ~ScopedMessageSink() { set_message_sink(previous_); }
     ScopedMessageSink(const ScopedMessageSink&) = delete;
     ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
 
-private:
+  private:
     MessageSink* previous_;
 };
 

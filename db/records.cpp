@@ -16,13 +16,19 @@ std::int32_t clamp_rounded(double value, std::int32_t limit) {
 
 }  // namespace
 
-std::int32_t to_coordinate(double value) { return clamp_rounded(value, coordinate_limit); }
-std::int32_t to_small_int(double value) { return clamp_rounded(value, small_int_limit); }
+std::int32_t to_coordinate(double value) {
+    return clamp_rounded(value, coordinate_limit);
+}
+std::int32_t to_small_int(double value) {
+    return clamp_rounded(value, small_int_limit);
+}
 
 Box decode_box(const std::uint8_t* b) {
     return {load_u16(b), load_i32(b + 2), load_i32(b + 6), load_i32(b + 10), load_i32(b + 14)};
 }
-Path decode_path(const std::uint8_t* b) { return {load_u16(b), load_i32(b + 2), load_u16(b + 6)}; }
+Path decode_path(const std::uint8_t* b) {
+    return {load_u16(b), load_i32(b + 2), load_u16(b + 6)};
+}
 Vertex decode_vertex(const std::uint8_t* b) {
     return {load_u16(b), load_i32(b + 2), load_i32(b + 6), load_u16(b + 10)};
 }

@@ -39,7 +39,9 @@ inline void store_u32(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 16);
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
-inline void store_i32(std::uint8_t* p, std::int32_t v) { store_u32(p, static_cast<std::uint32_t>(v)); }
+inline void store_i32(std::uint8_t* p, std::int32_t v) {
+    store_u32(p, static_cast<std::uint32_t>(v));
+}
 // 32-bit reals (the extractor's area work field) travel as their bit pattern.
 inline float load_f32(const std::uint8_t* p) {
     std::uint32_t bits = load_u32(p);
@@ -99,8 +101,10 @@ inline constexpr int extractor_path_pages = 30;
 inline constexpr int extractor_path_capacity = 17550;
 inline constexpr int extractor_instance_lists = 1;
 
-static_assert(boxes_per_page * box_bytes <= page_bytes && box_pages * boxes_per_page == box_capacity);
-static_assert(paths_per_page * path_bytes <= page_bytes && path_pages * paths_per_page == path_capacity);
+static_assert(boxes_per_page * box_bytes <= page_bytes &&
+              box_pages * boxes_per_page == box_capacity);
+static_assert(paths_per_page * path_bytes <= page_bytes &&
+              path_pages * paths_per_page == path_capacity);
 static_assert(vertices_per_page * vertex_bytes <= page_bytes &&
               vertex_pages * vertices_per_page == vertex_capacity);
 static_assert(instances_per_page * instance_bytes <= page_bytes &&
@@ -161,7 +165,7 @@ namespace path_flags {
 inline constexpr std::uint16_t layer_mask = 0x007f;
 inline constexpr std::uint16_t bit7 = 0x0080;
 inline constexpr std::uint16_t selected = 1u << 8;
-inline constexpr std::uint16_t doomed = 1u << 9;     // marked for removal by clean_up
+inline constexpr std::uint16_t doomed = 1u << 9;      // marked for removal by clean_up
 inline constexpr std::uint16_t transient = 1u << 10;  // scratch mark, cleared on save
 inline constexpr int orientation_shift = 11;
 inline constexpr std::uint16_t orientation_mask = 0x3800;  // texts only
@@ -184,9 +188,13 @@ inline constexpr std::uint16_t orientation_mask = 0x3800;
 inline constexpr std::uint16_t outline_only = 1u << 14;
 }  // namespace instance_tag
 
-inline int layer_of(std::int32_t flags) { return flags & box_flags::layer_mask; }
+inline int layer_of(std::int32_t flags) {
+    return flags & box_flags::layer_mask;
+}
 // The 0-7 orientation code kept in bits 11-13 of a path flag word or an instance tag.
-inline int orientation_of(std::int32_t word) { return (word >> 11) & 7; }
+inline int orientation_of(std::int32_t word) {
+    return (word >> 11) & 7;
+}
 inline std::int32_t with_orientation(std::int32_t word, int o) {
     return (word & ~0x3800) | ((o & 7) << 11);
 }
@@ -196,14 +204,22 @@ inline std::int32_t with_orientation(std::int32_t word, int o) {
 
 inline constexpr IntPoint orientation_image(int o, std::int32_t x, std::int32_t y) {
     switch (o & 7) {
-        case 0: return {x, y};
-        case 1: return {-y, x};
-        case 2: return {-x, -y};
-        case 3: return {y, -x};
-        case 4: return {x, -y};
-        case 5: return {y, x};
-        case 6: return {-x, y};
-        default: return {-y, -x};
+        case 0:
+            return {x, y};
+        case 1:
+            return {-y, x};
+        case 2:
+            return {-x, -y};
+        case 3:
+            return {y, -x};
+        case 4:
+            return {x, -y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {-x, y};
+        default:
+            return {-y, -x};
     }
 }
 // The orientation of applying `b` first and then `a`.
@@ -213,7 +229,9 @@ inline constexpr int compose_orientations(int a, int b) {
     return ((ma ^ mb) << 2) | r;
 }
 // k quarter turns counterclockwise added to o (the mirror bit stays).
-inline constexpr int rotate_orientation(int o, int k) { return (o & 4) | ((o + k) & 3); }
+inline constexpr int rotate_orientation(int o, int k) {
+    return (o & 4) | ((o + k) & 3);
+}
 
 // ---- Decoded records --------------------------------------------------------------------
 // Plain values for code that wants a whole record at once; the store itself keeps bytes.

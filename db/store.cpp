@@ -51,10 +51,14 @@ int pages_of(long kilobytes) {
 
 const char* memory_mode_name(int mode) {
     switch (mode) {
-        case memory_ems: return "EMS";
-        case memory_xms: return "XMS";
-        case memory_disk: return "DISK";
-        default: return "DOS";
+        case memory_ems:
+            return "EMS";
+        case memory_xms:
+            return "XMS";
+        case memory_disk:
+            return "DISK";
+        default:
+            return "DOS";
     }
 }
 
@@ -81,14 +85,20 @@ ObjectStore::ObjectStore(StoreLayout layout, HeapRule rule) : layout_(layout), r
     }
 }
 
-ObjectStore::~ObjectStore() { reset_store(); }
+ObjectStore::~ObjectStore() {
+    reset_store();
+}
 
 ObjectStore::PageTable* ObjectStore::table_for(PageKind kind, int list) {
     switch (kind) {
-        case PageKind::box: return &boxes_;
-        case PageKind::path: return &paths_;
-        case PageKind::vertex: return &vertices_;
-        default: return valid_list(list) ? &instances_[static_cast<std::size_t>(list)] : nullptr;
+        case PageKind::box:
+            return &boxes_;
+        case PageKind::path:
+            return &paths_;
+        case PageKind::vertex:
+            return &vertices_;
+        default:
+            return valid_list(list) ? &instances_[static_cast<std::size_t>(list)] : nullptr;
     }
 }
 
@@ -228,7 +238,8 @@ void ObjectStore::reset_store() {
     free_table(boxes_);
     free_table(paths_);
     free_table(vertices_);
-    for (PageTable& t : instances_) free_table(t);
+    for (PageTable& t : instances_)
+        free_table(t);
     pages_allocated_ = 0;
     pages_locked_ = 0;
     heap_started_ = false;
@@ -273,7 +284,9 @@ bool ObjectStore::page_exists(PageKind kind, int page, int list) const {
     return t->block[static_cast<std::size_t>(page)] != nullptr;
 }
 
-int ObjectStore::pages_held() const { return pages_allocated_; }
+int ObjectStore::pages_held() const {
+    return pages_allocated_;
+}
 
 // ---- Memory -----------------------------------------------------------------------------
 
@@ -296,8 +309,10 @@ int ObjectStore::choose_memory_mode(std::string& mmode_text) {
         std::size_t letters;
         int mode;
     };
-    static constexpr ModeName modes[] = {
-        {"EMS", 3, memory_ems}, {"XMS", 3, memory_xms}, {"DISK", 4, memory_disk}, {"DOS", 3, memory_dos}};
+    static constexpr ModeName modes[] = {{"EMS", 3, memory_ems},
+                                         {"XMS", 3, memory_xms},
+                                         {"DISK", 4, memory_disk},
+                                         {"DOS", 3, memory_dos}};
     memory_mode = memory_dos;
     for (const ModeName& m : modes) {
         if (mmode_text.compare(0, m.letters, m.text) == 0) {
@@ -321,10 +336,17 @@ bool ObjectStore::start_virtual_heap() {
     if (share < (rule_ == HeapRule::editor ? 1 : 4)) return false;
     long swap_k = 0;
     switch (memory_mode) {
-        case memory_ems: swap_k = survey.ems_total_k - survey.ems_in_use_k; break;
-        case memory_xms: swap_k = survey.xms_free_k; break;
-        case memory_disk: swap_k = survey.disk_free_k; break;
-        default: return false;
+        case memory_ems:
+            swap_k = survey.ems_total_k - survey.ems_in_use_k;
+            break;
+        case memory_xms:
+            swap_k = survey.xms_free_k;
+            break;
+        case memory_disk:
+            swap_k = survey.disk_free_k;
+            break;
+        default:
+            return false;
     }
     if (swap_k <= 0) return false;
     heap_lock_limit_ = pages_of(share * 8);
@@ -335,10 +357,14 @@ bool ObjectStore::start_virtual_heap() {
 
 long ObjectStore::memory_amount_k() const {
     switch (memory_mode) {
-        case memory_ems: return survey.ems_total_k;
-        case memory_xms: return survey.xms_free_k;
-        case memory_disk: return survey.disk_free_k;
-        default: return survey.dos_free_k;
+        case memory_ems:
+            return survey.ems_total_k;
+        case memory_xms:
+            return survey.xms_free_k;
+        case memory_disk:
+            return survey.disk_free_k;
+        default:
+            return survey.dos_free_k;
     }
 }
 
@@ -355,11 +381,15 @@ std::string ObjectStore::status_text() const {
 
 // ---- Records ----------------------------------------------------------------------------
 
-float ObjectStore::get_box_area(int n) { return bits_float(get_box(box_field::area, n)); }
+float ObjectStore::get_box_area(int n) {
+    return bits_float(get_box(box_field::area, n));
+}
 bool ObjectStore::put_box_area(float value, int n) {
     return put_box(float_bits(value), box_field::area, n);
 }
-float ObjectStore::get_path_area(int n) { return bits_float(get_path(path_field::area, n)); }
+float ObjectStore::get_path_area(int n) {
+    return bits_float(get_path(path_field::area, n));
+}
 bool ObjectStore::put_path_area(float value, int n) {
     return put_path(float_bits(value), path_field::area, n);
 }
@@ -406,15 +436,17 @@ bool ObjectStore::put_instance_record(const CellInstance& instance, int list, in
 // ---- Room checks ------------------------------------------------------------------------
 
 bool ObjectStore::check_box_room() {
-    bool room = box_count < box_capacity() ? put_box(0, box_field::flags, box_count + 1)
-                                           : (show_message(MessageStyle::error, "Box Limit!"), false);
+    bool room = box_count < box_capacity()
+                    ? put_box(0, box_field::flags, box_count + 1)
+                    : (show_message(MessageStyle::error, "Box Limit!"), false);
     if (!room) limit_hit = true;
     return room;
 }
 
 bool ObjectStore::check_path_room() {
-    bool room = path_count < path_capacity() ? put_path(0, path_field::flags, path_count + 1)
-                                             : (show_message(MessageStyle::error, "Path Limit!"), false);
+    bool room = path_count < path_capacity()
+                    ? put_path(0, path_field::flags, path_count + 1)
+                    : (show_message(MessageStyle::error, "Path Limit!"), false);
     if (!room) limit_hit = true;
     return room;
 }
@@ -444,7 +476,8 @@ bool ObjectStore::check_instance_room(int list) {
 // ---- Vertex chains ----------------------------------------------------------------------
 
 VertexWalk::VertexWalk(ObjectStore& store, int path) : store_(store) {
-    pending_ = path >= 1 && path <= store.path_count ? store.get_path(path_field::first_vertex, path) : 0;
+    pending_ =
+        path >= 1 && path <= store.path_count ? store.get_path(path_field::first_vertex, path) : 0;
 }
 
 bool VertexWalk::next() {

@@ -84,7 +84,7 @@ struct SelectedCounts {
 // virtual mode keeps its bytes). Flag words read sign-extended, first_vertex and next
 // zero-extended, like the get operations; setters store the low 16 bits of 16-bit fields.
 class BoxRef {
-public:
+  public:
     BoxRef() = default;
     explicit BoxRef(std::uint8_t* bytes) : p_(bytes) {}
     explicit operator bool() const { return p_ != nullptr; }
@@ -100,12 +100,12 @@ public:
     void set_right(std::int32_t v) const { store_i32(p_ + 10, v); }
     void set_top(std::int32_t v) const { store_i32(p_ + 14, v); }
 
-private:
+  private:
     std::uint8_t* p_ = nullptr;
 };
 
 class PathRef {
-public:
+  public:
     PathRef() = default;
     explicit PathRef(std::uint8_t* bytes) : p_(bytes) {}
     explicit operator bool() const { return p_ != nullptr; }
@@ -115,14 +115,16 @@ public:
     std::int32_t first_vertex() const { return load_u16(p_ + 6); }
     void set_flags(std::int32_t v) const { store_u16(p_, static_cast<std::uint32_t>(v)); }
     void set_width(std::int32_t v) const { store_i32(p_ + 2, v); }
-    void set_first_vertex(std::int32_t v) const { store_u16(p_ + 6, static_cast<std::uint32_t>(v)); }
+    void set_first_vertex(std::int32_t v) const {
+        store_u16(p_ + 6, static_cast<std::uint32_t>(v));
+    }
 
-private:
+  private:
     std::uint8_t* p_ = nullptr;
 };
 
 class VertexRef {
-public:
+  public:
     VertexRef() = default;
     explicit VertexRef(std::uint8_t* bytes) : p_(bytes) {}
     explicit operator bool() const { return p_ != nullptr; }
@@ -137,12 +139,12 @@ public:
     void set_y(std::int32_t v) const { store_i32(p_ + 6, v); }
     void set_next(std::int32_t v) const { store_u16(p_ + 10, static_cast<std::uint32_t>(v)); }
 
-private:
+  private:
     std::uint8_t* p_ = nullptr;
 };
 
 class InstanceRef {
-public:
+  public:
     InstanceRef() = default;
     explicit InstanceRef(std::uint8_t* bytes) : p_(bytes) {}
     explicit operator bool() const { return p_ != nullptr; }
@@ -155,12 +157,12 @@ public:
     void set_x(std::int32_t v) const { store_i32(p_ + 2, v); }
     void set_y(std::int32_t v) const { store_i32(p_ + 6, v); }
 
-private:
+  private:
     std::uint8_t* p_ = nullptr;
 };
 
 class ObjectStore {
-public:
+  public:
     explicit ObjectStore(StoreLayout layout = StoreLayout::editor);
     ObjectStore(StoreLayout layout, HeapRule rule);
     ~ObjectStore();  // frees every page
@@ -217,13 +219,22 @@ public:
     // Visit records 1..count in order, page by page: fn(n, ref) returning void, or bool
     // where false stops the walk. Stops early when a page cannot be had. Returns the number
     // of records visited. The visitor must not change the count.
-    template <class Fn> int for_each_box(Fn&& fn) { return visit<BoxRef>(boxes_, box_count, fn); }
-    template <class Fn> int for_each_path(Fn&& fn) { return visit<PathRef>(paths_, path_count, fn); }
-    template <class Fn> int for_each_vertex_record(Fn&& fn) {
+    template <class Fn>
+    int for_each_box(Fn&& fn) {
+        return visit<BoxRef>(boxes_, box_count, fn);
+    }
+    template <class Fn>
+    int for_each_path(Fn&& fn) {
+        return visit<PathRef>(paths_, path_count, fn);
+    }
+    template <class Fn>
+    int for_each_vertex_record(Fn&& fn) {
         return visit<VertexRef>(vertices_, vertex_count, fn);
     }
-    template <class Fn> int for_each_instance(int list, Fn&& fn) {
-        return valid_list(list) ? visit<InstanceRef>(instances_[list], instance_count[list], fn) : 0;
+    template <class Fn>
+    int for_each_instance(int list, Fn&& fn) {
+        return valid_list(list) ? visit<InstanceRef>(instances_[list], instance_count[list], fn)
+                                : 0;
     }
 
     // Vertices in path `path`'s chain, counted with the bounded walk (VertexWalk below);
@@ -338,7 +349,8 @@ public:
     // then "EMS" when EMS total is non-zero, then "XMS" when XMS free is non-zero; the first
     // letters then give the mode ("EMS" 1, "XMS" 2, "DISK" 4, else 0). A virtual mode starts
     // the heap; when that fails the text becomes "DOS" and the mode 0. Also sets
-    // heap_budget_k from the survey. Returns memory_mode.
+    // heap_budget_k from the survey. Pages held are freed first (the mode decides how pages
+    // are held), so choose it at start-up, before a cell is loaded. Returns memory_mode.
     int choose_memory_mode(std::string& mmode_text);
     // Starts the virtual heap for memory_mode: a conventional share of
     // (floor(budget / 8) - 10) x 8K (editor rule) or floor(budget / 8) x 8K, at least 32K
@@ -353,7 +365,7 @@ public:
     // DOS bytes free)".
     std::string status_text() const;
 
-private:
+  private:
     static constexpr int max_table_pages = 96;
     struct PageTable {
         std::array<std::uint8_t*, max_table_pages> address{};  // reachable page or null
@@ -388,7 +400,8 @@ private:
     const PageTable* table_for(PageKind kind, int list) const;
     void move_records_down(PageTable& table, int first, int last, int by);
 
-    template <class Ref, class Fn> int visit(PageTable& table, int count, Fn& fn) {
+    template <class Ref, class Fn>
+    int visit(PageTable& table, int count, Fn& fn) {
         int visited = 0;
         int n = 1;
         while (n <= count) {
@@ -417,9 +430,9 @@ private:
     std::array<PageTable, instance_lists> instances_;
     std::int64_t hit_step_ = 0;  // 1 in virtual mode: every access to a locked page is a hit
     bool heap_started_ = false;
-    int pages_allocated_ = 0;  // blocks of either heap
-    int pages_locked_ = 0;     // virtual mode
-    int heap_lock_limit_ = 0;  // virtual heap: pages reachable at once
+    int pages_allocated_ = 0;   // blocks of either heap
+    int pages_locked_ = 0;      // virtual mode
+    int heap_lock_limit_ = 0;   // virtual heap: pages reachable at once
     int heap_block_limit_ = 0;  // virtual heap: blocks in existence
 };
 
@@ -429,7 +442,7 @@ private:
 //
 //   for (VertexWalk walk(store, path); walk.next();) use(walk.number(), walk.vertex());
 class VertexWalk {
-public:
+  public:
     VertexWalk(ObjectStore& store, int path);
     // Moves to the next vertex (the first one on the first call); false at the end.
     bool next();
@@ -438,7 +451,7 @@ public:
     // Vertices visited so far.
     int steps() const { return steps_; }
 
-private:
+  private:
     ObjectStore& store_;
     int pending_;  // number the next call moves to
     int current_ = 0;
@@ -448,7 +461,8 @@ private:
 
 // Calls fn(vertex number, VertexRef) along the chain of `path` (void, or bool where false
 // stops); returns the number of vertices visited.
-template <class Fn> int for_each_vertex(ObjectStore& store, int path, Fn&& fn) {
+template <class Fn>
+int for_each_vertex(ObjectStore& store, int path, Fn&& fn) {
     VertexWalk walk(store, path);
     while (walk.next()) {
         if constexpr (std::is_same_v<decltype(fn(walk.number(), walk.vertex())), bool>) {
@@ -466,14 +480,22 @@ inline std::int32_t ObjectStore::get_box(int field, int n) {
     const std::uint8_t* r = reach(boxes_, n);
     if (!r) return 0;
     switch (field) {
-        case box_field::flags: return load_i16(r);
-        case box_field::left: return load_i32(r + 2);
-        case box_field::bottom: return load_i32(r + 6);
-        case box_field::right: return load_i32(r + 10);
-        case box_field::top: return load_i32(r + 14);
-        case box_field::node: return extended_ ? load_i16(r + 18) : 0;
-        case box_field::area: return extended_ ? load_i32(r + 20) : 0;
-        default: return 0;
+        case box_field::flags:
+            return load_i16(r);
+        case box_field::left:
+            return load_i32(r + 2);
+        case box_field::bottom:
+            return load_i32(r + 6);
+        case box_field::right:
+            return load_i32(r + 10);
+        case box_field::top:
+            return load_i32(r + 14);
+        case box_field::node:
+            return extended_ ? load_i16(r + 18) : 0;
+        case box_field::area:
+            return extended_ ? load_i32(r + 20) : 0;
+        default:
+            return 0;
     }
 }
 
@@ -483,13 +505,27 @@ inline bool ObjectStore::put_box(std::int32_t value, int field, int n) {
     if (!r) return false;
     auto v = static_cast<std::uint32_t>(value);
     switch (field) {
-        case box_field::flags: store_u16(r, v); break;
-        case box_field::left: store_u32(r + 2, v); break;
-        case box_field::bottom: store_u32(r + 6, v); break;
-        case box_field::right: store_u32(r + 10, v); break;
-        case box_field::top: store_u32(r + 14, v); break;
-        case box_field::node: store_u16(r + 18, v); break;
-        default: store_u32(r + 20, v); break;
+        case box_field::flags:
+            store_u16(r, v);
+            break;
+        case box_field::left:
+            store_u32(r + 2, v);
+            break;
+        case box_field::bottom:
+            store_u32(r + 6, v);
+            break;
+        case box_field::right:
+            store_u32(r + 10, v);
+            break;
+        case box_field::top:
+            store_u32(r + 14, v);
+            break;
+        case box_field::node:
+            store_u16(r + 18, v);
+            break;
+        default:
+            store_u32(r + 20, v);
+            break;
     }
     return true;
 }
@@ -498,26 +534,43 @@ inline std::int32_t ObjectStore::get_path(int field, int n) {
     const std::uint8_t* r = reach(paths_, n);
     if (!r) return 0;
     switch (field) {
-        case path_field::flags: return load_i16(r);
-        case path_field::width: return load_i32(r + 2);
-        case path_field::first_vertex: return load_u16(r + 6);
-        case path_field::node: return extended_ ? load_i16(r + 8) : 0;
-        case path_field::area: return extended_ ? load_i32(r + 10) : 0;
-        default: return 0;
+        case path_field::flags:
+            return load_i16(r);
+        case path_field::width:
+            return load_i32(r + 2);
+        case path_field::first_vertex:
+            return load_u16(r + 6);
+        case path_field::node:
+            return extended_ ? load_i16(r + 8) : 0;
+        case path_field::area:
+            return extended_ ? load_i32(r + 10) : 0;
+        default:
+            return 0;
     }
 }
 
 inline bool ObjectStore::put_path(std::int32_t value, int field, int n) {
-    if (field < 0 || field > (extended_ ? path_field::area : path_field::first_vertex)) return false;
+    if (field < 0 || field > (extended_ ? path_field::area : path_field::first_vertex))
+        return false;
     std::uint8_t* r = reach(paths_, n);
     if (!r) return false;
     auto v = static_cast<std::uint32_t>(value);
     switch (field) {
-        case path_field::flags: store_u16(r, v); break;
-        case path_field::width: store_u32(r + 2, v); break;
-        case path_field::first_vertex: store_u16(r + 6, v); break;
-        case path_field::node: store_u16(r + 8, v); break;
-        default: store_u32(r + 10, v); break;
+        case path_field::flags:
+            store_u16(r, v);
+            break;
+        case path_field::width:
+            store_u32(r + 2, v);
+            break;
+        case path_field::first_vertex:
+            store_u16(r + 6, v);
+            break;
+        case path_field::node:
+            store_u16(r + 8, v);
+            break;
+        default:
+            store_u32(r + 10, v);
+            break;
     }
     return true;
 }
@@ -526,11 +579,16 @@ inline std::int32_t ObjectStore::get_vertex(int field, int n) {
     const std::uint8_t* r = reach(vertices_, n);
     if (!r) return 0;
     switch (field) {
-        case vertex_field::tag: return load_i16(r);
-        case vertex_field::x: return load_i32(r + 2);
-        case vertex_field::y: return load_i32(r + 6);
-        case vertex_field::next: return load_u16(r + 10);
-        default: return 0;
+        case vertex_field::tag:
+            return load_i16(r);
+        case vertex_field::x:
+            return load_i32(r + 2);
+        case vertex_field::y:
+            return load_i32(r + 6);
+        case vertex_field::next:
+            return load_u16(r + 10);
+        default:
+            return 0;
     }
 }
 
@@ -540,10 +598,18 @@ inline bool ObjectStore::put_vertex(std::int32_t value, int field, int n) {
     if (!r) return false;
     auto v = static_cast<std::uint32_t>(value);
     switch (field) {
-        case vertex_field::tag: store_u16(r, v); break;
-        case vertex_field::x: store_u32(r + 2, v); break;
-        case vertex_field::y: store_u32(r + 6, v); break;
-        default: store_u16(r + 10, v); break;
+        case vertex_field::tag:
+            store_u16(r, v);
+            break;
+        case vertex_field::x:
+            store_u32(r + 2, v);
+            break;
+        case vertex_field::y:
+            store_u32(r + 6, v);
+            break;
+        default:
+            store_u16(r + 10, v);
+            break;
     }
     return true;
 }
@@ -553,10 +619,14 @@ inline std::int32_t ObjectStore::get_instance(int list, int field, int n) {
     const std::uint8_t* r = reach(instances_[list], n);
     if (!r) return 0;
     switch (field) {
-        case instance_field::tag: return load_i16(r);
-        case instance_field::x: return load_i32(r + 2);
-        case instance_field::y: return load_i32(r + 6);
-        default: return 0;
+        case instance_field::tag:
+            return load_i16(r);
+        case instance_field::x:
+            return load_i32(r + 2);
+        case instance_field::y:
+            return load_i32(r + 6);
+        default:
+            return 0;
     }
 }
 
@@ -566,9 +636,15 @@ inline bool ObjectStore::put_instance(std::int32_t value, int list, int field, i
     if (!r) return false;
     auto v = static_cast<std::uint32_t>(value);
     switch (field) {
-        case instance_field::tag: store_u16(r, v); break;
-        case instance_field::x: store_u32(r + 2, v); break;
-        default: store_u32(r + 6, v); break;
+        case instance_field::tag:
+            store_u16(r, v);
+            break;
+        case instance_field::x:
+            store_u32(r + 2, v);
+            break;
+        default:
+            store_u32(r + 6, v);
+            break;
     }
     return true;
 }

@@ -39,10 +39,10 @@ SelectedCounts ObjectStore::count_selected() {
     SelectedCounts c;
     for_each_box([&c](int, BoxRef b) { c.boxes += (b.flags() & box_flags::edges) != 0; });
     for_each_path([&c](int, PathRef p) { c.paths += (p.flags() & path_flags::selected) != 0; });
-    for_each_vertex_record([&c](int, VertexRef v) { c.vertices += (v.tag() & vertex_tag::picked) != 0; });
-    for_each_instance(0, [&c](int, InstanceRef i) {
-        c.instances += (i.tag() & instance_tag::selected) != 0;
-    });
+    for_each_vertex_record(
+        [&c](int, VertexRef v) { c.vertices += (v.tag() & vertex_tag::picked) != 0; });
+    for_each_instance(
+        0, [&c](int, InstanceRef i) { c.instances += (i.tag() & instance_tag::selected) != 0; });
     return c;
 }
 
@@ -112,7 +112,8 @@ void ObjectStore::clean_up(bool progress) {
     // Doom, and mark every vertex.
     for_each_path([this](int n, PathRef p) {
         int found = 0;
-        for (VertexWalk walk(*this, n); found < 2 && walk.next();) ++found;
+        for (VertexWalk walk(*this, n); found < 2 && walk.next();)
+            ++found;
         if (found < 2) p.set_flags(p.flags() | path_flags::doomed);
     });
     for_each_vertex_record([](int, VertexRef v) { v.set_tag(v.tag() | vertex_tag::picked); });
@@ -158,7 +159,8 @@ void ObjectStore::clean_up(bool progress) {
         bool marked = (get_vertex(vertex_field::tag, n) & vertex_tag::picked) != 0;
         if (marked && !in_run) removed_before_run = removed_before;
         in_run = marked;
-        vertex_map[static_cast<std::size_t>(n)] = n - (marked ? removed_before_run : removed_before);
+        vertex_map[static_cast<std::size_t>(n)] =
+            n - (marked ? removed_before_run : removed_before);
         if (marked) ++removed_before;
     }
     const int removed_vertices = removed_before;
@@ -196,7 +198,8 @@ void ObjectStore::clean_up(bool progress) {
             v = dest;
         }
         std::int32_t tag = static_cast<std::uint16_t>(v.tag());
-        v.set_tag((tag & ~vertex_tag::owner_mask) | (new_owner(tag & vertex_tag::owner_mask) & vertex_tag::owner_mask));
+        v.set_tag((tag & ~vertex_tag::owner_mask) |
+                  (new_owner(tag & vertex_tag::owner_mask) & vertex_tag::owner_mask));
         v.set_next(new_link(v.next()));
     }
     vertex_count = old_vertices - removed_vertices;

@@ -37,8 +37,8 @@ inline int add_path(ObjectStore& s, int flags, int width, const Points& points) 
 // A text: its reference point, then its characters eight to a vertex.
 inline int add_text(ObjectStore& s, int layer, int size, int orientation, int x, int y,
                     const std::string& text) {
-    int p = add_path(s, layer | path_flags::text | (orientation << path_flags::orientation_shift), size,
-                     {{x, y}});
+    int p = add_path(s, layer | path_flags::text | (orientation << path_flags::orientation_shift),
+                     size, {{x, y}});
     int previous = s.vertex_count;
     for (int k = 0; k < text_vertices_for(text.size()); ++k) {
         int v = ++s.vertex_count;
@@ -61,13 +61,13 @@ inline std::string dump_geometry(ObjectStore& s) {
     std::string out;
     char item[96];
     for (int n = 1; n <= s.box_count; ++n) {
-        std::snprintf(item, sizeof item, "B%d:%x,%d,%d,%d,%d ", n, s.get_box(0, n) & 0xffff, s.get_box(1, n),
-                      s.get_box(2, n), s.get_box(3, n), s.get_box(4, n));
+        std::snprintf(item, sizeof item, "B%d:%x,%d,%d,%d,%d ", n, s.get_box(0, n) & 0xffff,
+                      s.get_box(1, n), s.get_box(2, n), s.get_box(3, n), s.get_box(4, n));
         out += item;
     }
     for (int n = 1; n <= s.path_count; ++n) {
-        std::snprintf(item, sizeof item, "P%d:%x,%d,%d ", n, s.get_path(0, n) & 0xffff, s.get_path(1, n),
-                      s.get_path(2, n));
+        std::snprintf(item, sizeof item, "P%d:%x,%d,%d ", n, s.get_path(0, n) & 0xffff,
+                      s.get_path(1, n), s.get_path(2, n));
         out += item;
     }
     for (int n = 1; n <= s.vertex_count; ++n) {

@@ -18,10 +18,10 @@ std::string entries(const CellDirectory& d) {
     char line[160];
     for (int n = 1; n <= d.cell_count(); ++n) {
         const CellEntry& e = *d.entry(n);
-        std::snprintf(line, sizeof line, "%s:%d,%ld,%ld,%ld,%ld,%d,%d,%u,%d ", e.name.c_str(), e.rank_word,
-                      static_cast<long>(e.left), static_cast<long>(e.bottom), static_cast<long>(e.right),
-                      static_cast<long>(e.top), e.box_total, e.path_total, static_cast<unsigned>(e.vertex_total),
-                      e.instance_total);
+        std::snprintf(line, sizeof line, "%s:%d,%ld,%ld,%ld,%ld,%d,%d,%u,%d ", e.name.c_str(),
+                      e.rank_word, static_cast<long>(e.left), static_cast<long>(e.bottom),
+                      static_cast<long>(e.right), static_cast<long>(e.top), e.box_total,
+                      e.path_total, static_cast<unsigned>(e.vertex_total), e.instance_total);
         out += line;
     }
     return out;
@@ -122,17 +122,18 @@ TEST(CellDirectory, NamingRule) {
         bool valid;
     };
     const Case cases[] = {
-        {"A", true},          {"A$", true},         {"inv_2", true},     {"ABCDEFGH", true},
-        {"~!@#%&()", true},   {"", false},          {"ABCDEFGHI", false}, {"AUX", false},
-        {"aux", false},       {"CLOCK$", false},    {"LPT3", false},     {"COM4", false},
-        {"COM5", true},       {"NULL", true},       {"A.B", false},      {"A B", false},
-        {"A\tB", false},      {"A/B", false},       {"A\\B", false},     {"A:", false},
-        {"\"", false},        {"*", false},         {"+", false},        {",", false},
-        {";", false},         {"<", false},         {"=", false},        {">", false},
-        {"?", false},         {"[", false},         {"]", false},        {"|", false},
-        {"\x7f", false},      {"\x80", false},      {"caf\xe9", false},  {"!", true},
+        {"A", true},        {"A$", true},      {"inv_2", true},      {"ABCDEFGH", true},
+        {"~!@#%&()", true}, {"", false},       {"ABCDEFGHI", false}, {"AUX", false},
+        {"aux", false},     {"CLOCK$", false}, {"LPT3", false},      {"COM4", false},
+        {"COM5", true},     {"NULL", true},    {"A.B", false},       {"A B", false},
+        {"A\tB", false},    {"A/B", false},    {"A\\B", false},      {"A:", false},
+        {"\"", false},      {"*", false},      {"+", false},         {",", false},
+        {";", false},       {"<", false},      {"=", false},         {">", false},
+        {"?", false},       {"[", false},      {"]", false},         {"|", false},
+        {"\x7f", false},    {"\x80", false},   {"caf\xe9", false},   {"!", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(is_valid_cell_name(c.name, 0), c.valid) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(is_valid_cell_name(c.name, 0), c.valid) << c.name;
     EXPECT_TRUE(is_valid_cell_name("A", 511));
     EXPECT_FALSE(is_valid_cell_name("A", 512));
 }
@@ -147,7 +148,8 @@ TEST(CellDirectory, FindAddAndRemoveEntries) {
     EXPECT_EQ(rank, 2);
     EXPECT_TRUE(pool);
     EXPECT_EQ(d.find_cell("NAND"), 0);
-    for (int n = 2; n <= directory_capacity; ++n) ASSERT_EQ(d.add_entry("C" + std::to_string(n), 1), n);
+    for (int n = 2; n <= directory_capacity; ++n)
+        ASSERT_EQ(d.add_entry("C" + std::to_string(n), 1), n);
     EXPECT_EQ(d.add_entry("ONEMORE", 1), 0);
     EXPECT_FALSE(d.is_valid_cell_name("NEW"));
     EXPECT_TRUE(d.remove_entry(1));
@@ -161,15 +163,18 @@ TEST(CellDirectory, FindAddAndRemoveEntries) {
 
 TEST(CellDirectory, RecentListKeepsNineMostRecentFirst) {
     CellDirectory d;
-    for (int n = 1; n <= 10; ++n) d.remember_recent("c" + std::to_string(n));
+    for (int n = 1; n <= 10; ++n)
+        d.remember_recent("c" + std::to_string(n));
     std::string joined;
-    for (const std::string& name : d.recent()) joined += name + " ";
+    for (const std::string& name : d.recent())
+        joined += name + " ";
     EXPECT_EQ(joined, "C10 C9 C8 C7 C6 C5 C4 C3 C2 ");
     d.remember_recent("C5");
     d.forget_recent("c9");
     d.forget_recent("NOTTHERE");
     joined.clear();
-    for (const std::string& name : d.recent()) joined += name + " ";
+    for (const std::string& name : d.recent())
+        joined += name + " ";
     EXPECT_EQ(joined, "C5 C10 C8 C7 C6 C4 C3 C2 ");
 }
 
@@ -182,27 +187,73 @@ TEST(CellExtent, CoversBoxesWiresTextsAndPlacedCells) {
     };
     const Case cases[] = {
         {"empty", [](ObjectStore&) {}, 1, {-8388608, -8388608, 8388608, 8388608}},
-        {"boxes", [](ObjectStore& s) { add_box(s, 1, -10, -20, 30, 40), add_box(s, 2, 50, 0, 60, 5); }, 1,
+        {"boxes",
+         [](ObjectStore& s) { add_box(s, 1, -10, -20, 30, 40), add_box(s, 2, 50, 0, 60, 5); },
+         1,
          {-10, -20, 60, 40}},
         // Half the width by integer division: 11 / 2 = 5; a negative width counts as positive.
-        {"wire", [](ObjectStore& s) { add_path(s, 1, 11, {{0, 0}, {100, 50}}); }, 1, {-5, -5, 105, 55}},
-        {"extended wire", [](ObjectStore& s) { add_path(s, 1, -11, {{0, 0}}); }, 1, {-5, -5, 5, 5}},
-        {"polygon", [](ObjectStore& s) { add_path(s, 1, 0, {{0, 0}, {10, 0}, {10, 10}}); }, 1, {0, 0, 10, 10}},
+        {"wire",
+         [](ObjectStore& s) {
+             add_path(s, 1, 11, {{0, 0}, {100, 50}});
+         },
+         1,
+         {-5, -5, 105, 55}},
+        {"extended wire",
+         [](ObjectStore& s) {
+             add_path(s, 1, -11, {{0, 0}});
+         },
+         1,
+         {-5, -5, 5, 5}},
+        {"polygon",
+         [](ObjectStore& s) {
+             add_path(s, 1, 0, {{0, 0}, {10, 0}, {10, 10}});
+         },
+         1,
+         {0, 0, 10, 10}},
         // 11 characters fill three non-zero words: n = 12, reaching round(12 x 1.5 x 10) = 180.
-        {"text right", [](ObjectStore& s) { add_text(s, 1, 20, 0, 0, 0, "HELLO WORLD"); }, 1, {-10, -10, 180, 10}},
-        {"text up", [](ObjectStore& s) { add_text(s, 1, 20, 1, 0, 0, "HELLO WORLD"); }, 1, {-10, -10, 10, 180}},
-        {"text left", [](ObjectStore& s) { add_text(s, 1, 20, 6, 0, 0, "HELLO WORLD"); }, 1, {-180, -10, 10, 10}},
-        {"text down", [](ObjectStore& s) { add_text(s, 1, 20, 7, 0, 0, "HELLO WORLD"); }, 1, {-10, -180, 10, 10}},
+        {"text right",
+         [](ObjectStore& s) { add_text(s, 1, 20, 0, 0, 0, "HELLO WORLD"); },
+         1,
+         {-10, -10, 180, 10}},
+        {"text up",
+         [](ObjectStore& s) { add_text(s, 1, 20, 1, 0, 0, "HELLO WORLD"); },
+         1,
+         {-10, -10, 10, 180}},
+        {"text left",
+         [](ObjectStore& s) { add_text(s, 1, 20, 6, 0, 0, "HELLO WORLD"); },
+         1,
+         {-180, -10, 10, 10}},
+        {"text down",
+         [](ObjectStore& s) { add_text(s, 1, 20, 7, 0, 0, "HELLO WORLD"); },
+         1,
+         {-10, -180, 10, 10}},
         // Size 3: h = 1; "AB" is one word, n = 4, 4 x 1.5 x 1 = 6.
-        {"small text", [](ObjectStore& s) { add_text(s, 1, -3, 0, 100, 100, "AB"); }, 1, {99, 99, 106, 101}},
-        {"odd text", [](ObjectStore& s) { add_text(s, 1, 2, 0, 0, 0, "ABCDE"); }, 1, {-1, -1, 12, 1}},
-        {"instance", [](ObjectStore& s) { add_instance(s, 0, 1 | (1 << 11), 1000, 0); }, 2, {960, 0, 1000, 10}},
-        {"instance of rank-1 cell ignored", [](ObjectStore& s) { add_instance(s, 0, 1, 5, 5); }, 1,
+        {"small text",
+         [](ObjectStore& s) { add_text(s, 1, -3, 0, 100, 100, "AB"); },
+         1,
+         {99, 99, 106, 101}},
+        {"odd text",
+         [](ObjectStore& s) { add_text(s, 1, 2, 0, 0, 0, "ABCDE"); },
+         1,
+         {-1, -1, 12, 1}},
+        {"instance",
+         [](ObjectStore& s) { add_instance(s, 0, 1 | (1 << 11), 1000, 0); },
+         2,
+         {960, 0, 1000, 10}},
+        {"instance of rank-1 cell ignored",
+         [](ObjectStore& s) { add_instance(s, 0, 1, 5, 5); },
+         1,
          {-8388608, -8388608, 8388608, 8388608}},
-        {"unknown cell", [](ObjectStore& s) { add_instance(s, 0, 99, 5, 5); }, 2,
+        {"unknown cell",
+         [](ObjectStore& s) { add_instance(s, 0, 99, 5, 5); },
+         2,
          {-8388608, -8388608, 8388608, 8388608}},
         // The search starts from +-8,388,608, so a far-away wire leaves `left` there.
-        {"huge wire", [](ObjectStore& s) { add_path(s, 1, INT32_MIN, {{INT32_MAX, 0}}); }, 1,
+        {"huge wire",
+         [](ObjectStore& s) {
+             add_path(s, 1, INT32_MIN, {{INT32_MAX, 0}});
+         },
+         1,
          {8388608, -1073741824, INT32_MAX, 1073741824}},
     };
     CellDirectory d;
@@ -221,8 +272,9 @@ TEST(CellExtent, CoversBoxesWiresTextsAndPlacedCells) {
 
 TEST(CellExtent, PlacedOutlinesFollowEveryOrientation) {
     const CellExtent child{1, 2, 10, 20};
-    const CellExtent expected[8] = {{1, 2, 10, 20},    {-20, 1, -2, 10},  {-10, -20, -1, -2}, {2, -10, 20, -1},
-                                    {1, -20, 10, -2},  {2, 1, 20, 10},    {-10, 2, -1, 20},   {-20, -10, -2, -1}};
+    const CellExtent expected[8] = {{1, 2, 10, 20},   {-20, 1, -2, 10},  {-10, -20, -1, -2},
+                                    {2, -10, 20, -1}, {1, -20, 10, -2},  {2, 1, 20, 10},
+                                    {-10, 2, -1, 20}, {-20, -10, -2, -1}};
     for (int o = 0; o < 8; ++o) {
         CellExtent p = placed_extent(child, o, 100, -100);
         EXPECT_EQ(p.left, expected[o].left + 100) << o;
@@ -247,7 +299,9 @@ TEST(CellDirectory, RefreshTakesTheActiveCellAndAnEmptyCellSpansEverything) {
     add_path(s, 1, 0, {{1, 1}, {2, 2}});
     add_instance(s, 0, leaf, 0, 0);
     ASSERT_TRUE(d.refresh_entry(top, s, 3));
-    EXPECT_EQ(entries(d), "LEAF:17,-8388608,-8388608,8388608,8388608,0,0,0,0 TOP:3,-8388608,-8388608,8388608,8388608,1,1,2,1 ");
+    EXPECT_EQ(entries(d),
+              "LEAF:17,-8388608,-8388608,8388608,8388608,0,0,0,0 "
+              "TOP:3,-8388608,-8388608,8388608,8388608,1,1,2,1 ");
     EXPECT_FALSE(d.refresh_entry(9, s, 1));
 }
 

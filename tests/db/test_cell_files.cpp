@@ -33,7 +33,9 @@ struct Fixture {
     CellFiles files{store, directory};
 };
 
-std::string bytes_of(const std::string& path) { return read_file(path); }
+std::string bytes_of(const std::string& path) {
+    return read_file(path);
+}
 
 TEST(CellFiles, EmptyCellIs38ZeroBytes) {
     ScratchDir dir;
@@ -87,14 +89,15 @@ TEST(CellFiles, CutShortFilesKeepWhatCameBeforeTheCut) {
         int boxes, paths, vertices;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},      {17, 0, 0, 0},    {18, 1, 0, 0},     {36, 2, 0, 0},
-        {54, 2, 0, 0},     {62, 2, 1, 0},    {86, 2, 3, 0},     {86 + 12, 2, 3, 1},
+        {0, 0, 0, 0},       {17, 0, 0, 0},        {18, 1, 0, 0},          {36, 2, 0, 0},
+        {54, 2, 0, 0},      {62, 2, 1, 0},        {86, 2, 3, 0},          {86 + 12, 2, 3, 1},
         {86 + 65, 2, 3, 5}, {86 + 120, 2, 3, 10}, {bp5.size(), 2, 3, 10},
     };
     ASSERT_EQ(bp5.size(), 218u);
     for (const Case& c : cases) {
         ObjectStore s;
-        int result = read_geometry_bytes(s, reinterpret_cast<const std::uint8_t*>(bp5.data()), c.length, false);
+        int result = read_geometry_bytes(s, reinterpret_cast<const std::uint8_t*>(bp5.data()),
+                                         c.length, false);
         EXPECT_EQ(result, 0) << c.length;
         EXPECT_EQ(s.box_count, c.boxes) << c.length;
         EXPECT_EQ(s.path_count, c.paths) << c.length;
@@ -110,9 +113,12 @@ TEST(CellFiles, CutShortFilesKeepWhatCameBeforeTheCut) {
 
 // 32,760 boxes, 16,368 paths of four vertices each (65,472 vertices), 16,380 instances.
 void build_full_cell(ObjectStore& s) {
-    for (int n = 1; n <= box_capacity; ++n) add_box(s, 1 + n % 64, n, -n, n + 10, 10 - n);
-    for (int n = 1; n <= path_capacity; ++n) add_path(s, 1 + n % 64, n % 7, {{n, 0}, {n, 1}, {n, 2}, {n, 3}});
-    for (int n = 1; n <= instance_capacity; ++n) add_instance(s, 0, 1 + n % 1000, n, -n);
+    for (int n = 1; n <= box_capacity; ++n)
+        add_box(s, 1 + n % 64, n, -n, n + 10, 10 - n);
+    for (int n = 1; n <= path_capacity; ++n)
+        add_path(s, 1 + n % 64, n % 7, {{n, 0}, {n, 1}, {n, 2}, {n, 3}});
+    for (int n = 1; n <= instance_capacity; ++n)
+        add_instance(s, 0, 1 + n % 1000, n, -n);
 }
 
 TEST(CellFiles, FullCellSavesAndLoadsWithEverySectionIntact) {
@@ -142,7 +148,8 @@ TEST(CellFiles, ExtractorStopsAtItsLimitsAndStartsWorkFieldsAtZero) {
     ASSERT_EQ(f.files.save_geometry_by_name("FULL"), 0);
     ObjectStore x(StoreLayout::extractor);
     // Work fields left over from an earlier cell must not survive the next load.
-    for (int n = 1; n <= 100; ++n) x.put_box(n, box_field::node, n), x.put_path_area(1.5f, n);
+    for (int n = 1; n <= 100; ++n)
+        x.put_box(n, box_field::node, n), x.put_path_area(1.5f, n);
     ASSERT_EQ(read_geometry_reduced(x, "", "FULL", false), 0);
     EXPECT_EQ(x.box_count, extractor_box_capacity);
     EXPECT_EQ(x.path_count, path_capacity);  // under the extractor's 17,550
@@ -161,7 +168,8 @@ TEST(CellFiles, CapacityTestsRefuseWithoutReading) {
     e.instance_total = 16000;
     ASSERT_EQ(f.files.save_instances(cell), 0);  // empty but present files
     ASSERT_EQ(f.files.save_geometry(cell), 0);
-    for (int n = 0; n < 500; ++n) add_instance(f.store, 0, 1, n, n);
+    for (int n = 0; n < 500; ++n)
+        add_instance(f.store, 0, 1, n, n);
     EXPECT_NE(f.files.append_instances(cell, 0), 0);
     EXPECT_EQ(f.files.state.last_message, "BIG Cells");
     EXPECT_EQ(f.store.instance_count[0], 500);
@@ -182,7 +190,8 @@ TEST(CellFiles, CapacityTestsRefuseWithoutReading) {
         e.path_total = static_cast<std::int16_t>(c.paths);
         e.vertex_total = static_cast<std::uint16_t>(c.vertices);
         f.files.state.last_message.clear();
-        if (c.boxes > 32760) e.box_total = 32760, f.store.box_count = 1;  // the 16-bit count cannot say 32,761
+        if (c.boxes > 32760)
+            e.box_total = 32760, f.store.box_count = 1;  // the 16-bit count cannot say 32,761
         int result = c.boxes > 32760 ? f.files.append_geometry(cell) : f.files.load_geometry(cell);
         EXPECT_EQ(f.files.state.last_message, c.message);
         EXPECT_EQ(result != 0, *c.message != '\0') << c.message;
@@ -237,7 +246,8 @@ TEST(CellFiles, SelectedObjectsGetTheirOwnNumbering) {
     ScratchDir dir;
     Fixture f;
     add_box(f.store, 1, 0, 0, 1, 1);
-    add_box(f.store, 2 | box_flags::edge_left | box_flags::outside_view | box_flags::bit7, 0, 0, 2, 2);
+    add_box(f.store, 2 | box_flags::edge_left | box_flags::outside_view | box_flags::bit7, 0, 0, 2,
+            2);
     add_path(f.store, 5, 0, {{9, 9}, {9, 8}});
     add_path(f.store, 6 | path_flags::selected, 4, {{1, 1}, {2, 2}, {3, 3}});
     add_path(f.store, 7, 0, {{8, 8}, {7, 7}});
@@ -335,9 +345,9 @@ TEST(CellFiles, ParkAndRestoreBringBackTheActiveCell) {
         f.files.start_cell();
         f.store.start_cell();
         ASSERT_EQ(f.files.load_geometry(other), 0);  // resident_cell set
-        f.files.state.resident_cell = active;         // as if the active cell had been loaded
+        f.files.state.resident_cell = active;        // as if the active cell had been loaded
         f.store.box_count = 0;
-        add_box(f.store, 1, 1, 2, 3, 4);              // the unsaved edit
+        add_box(f.store, 1, 1, 2, 3, 4);  // the unsaved edit
         EXPECT_EQ(f.files.park_active_cell(active), 0);
         EXPECT_EQ(f.files.state.ram_disk_lost, ram);
         ASSERT_EQ(f.files.load_geometry_cached(other), 0);
@@ -390,7 +400,8 @@ TEST(CellFiles, InstanceReadsKeepOrReplaceAndForgetDeeperLists) {
     add_instance(f.store, 0, 5, 1, 1);
     add_instance(f.store, 0, 6, 2, 2);
     ASSERT_EQ(f.files.save_instances_by_name("TWO"), 0);
-    for (int k = 0; k < instance_lists; ++k) f.store.level_cell[k] = 100 + k;
+    for (int k = 0; k < instance_lists; ++k)
+        f.store.level_cell[k] = 100 + k;
     ASSERT_EQ(f.files.read_instances("", "TWO", 2, 0), 0);
     EXPECT_EQ(f.store.level_cell[1], 101);
     EXPECT_EQ(f.store.level_cell[2], 0);
@@ -402,9 +413,12 @@ TEST(CellFiles, InstanceReadsKeepOrReplaceAndForgetDeeperLists) {
     EXPECT_NE(f.files.load_geometry(7), 0);  // no such cell
     // A list stops at its capacity; the rest of the file is passed over.
     std::string many(10 * (instance_capacity + 5), '\0');
-    for (int n = 0; n < instance_capacity + 5; ++n) many[static_cast<std::size_t>(n) * 10] = 1;
+    for (int n = 0; n < instance_capacity + 5; ++n)
+        many[static_cast<std::size_t>(n) * 10] = 1;
     ObjectStore s;
-    EXPECT_EQ(read_instances_bytes(s, reinterpret_cast<const std::uint8_t*>(many.data()), many.size(), 0, 0), 0);
+    EXPECT_EQ(read_instances_bytes(s, reinterpret_cast<const std::uint8_t*>(many.data()),
+                                   many.size(), 0, 0),
+              0);
     EXPECT_EQ(s.instance_count[0], instance_capacity);
 }
 

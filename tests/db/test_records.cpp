@@ -23,7 +23,8 @@ TEST(Orientations, ImagesFollowTheMirrorThenTurnRule) {
         EXPECT_EQ(p.y, expected[o].y) << "o=" << o;
         // Same as mirroring y when m = 1, then r quarter turns counterclockwise.
         Pt q{3, (o & 4) ? -5 : 5};
-        for (int r = 0; r < (o & 3); ++r) q = {-q.y, q.x};
+        for (int r = 0; r < (o & 3); ++r)
+            q = {-q.y, q.x};
         EXPECT_EQ(p.x, q.x) << "o=" << o;
         EXPECT_EQ(p.y, q.y) << "o=" << o;
     }
@@ -55,9 +56,11 @@ TEST(Orientations, RotationAddsQuarterTurnsAndKeepsTheMirror) {
     const struct {
         int o, k, expected;
     } cases[] = {{0, 1, 1}, {3, 1, 0}, {4, 1, 5}, {7, 1, 4}, {6, 3, 5}, {2, 2, 0}};
-    for (const auto& c : cases) EXPECT_EQ(rotate_orientation(c.o, c.k), c.expected) << c.o << "+" << c.k;
+    for (const auto& c : cases)
+        EXPECT_EQ(rotate_orientation(c.o, c.k), c.expected) << c.o << "+" << c.k;
     EXPECT_EQ(orientation_of(with_orientation(static_cast<std::int16_t>(0x8041), 6)), 6);
-    EXPECT_EQ(with_orientation(static_cast<std::int16_t>(0x8041), 6) & 0xc7ff, static_cast<std::int16_t>(0x8041) & 0xc7ff);
+    EXPECT_EQ(with_orientation(static_cast<std::int16_t>(0x8041), 6) & 0xc7ff,
+              static_cast<std::int16_t>(0x8041) & 0xc7ff);
 }
 
 TEST(Coordinates, RealsRoundHalfAwayAndClamp) {

@@ -14,7 +14,9 @@ namespace {
 
 using namespace zota::test;
 
-std::string dump(ObjectStore& s) { return dump_geometry(s); }
+std::string dump(ObjectStore& s) {
+    return dump_geometry(s);
+}
 
 TEST(ObjectStore, CapacitiesEndAtTheLastValidNumber) {
     struct Case {
@@ -38,18 +40,26 @@ TEST(ObjectStore, CapacitiesEndAtTheLastValidNumber) {
         EXPECT_EQ(s.capacity(c.kind), c.capacity) << c.name;
         auto put = [&](int n) {
             switch (c.kind) {
-                case PageKind::box: return s.put_box(-7, box_field::top, n);
-                case PageKind::path: return s.put_path(-7, path_field::width, n);
-                case PageKind::vertex: return s.put_vertex(-7, vertex_field::y, n);
-                default: return s.put_instance(-7, 0, instance_field::y, n);
+                case PageKind::box:
+                    return s.put_box(-7, box_field::top, n);
+                case PageKind::path:
+                    return s.put_path(-7, path_field::width, n);
+                case PageKind::vertex:
+                    return s.put_vertex(-7, vertex_field::y, n);
+                default:
+                    return s.put_instance(-7, 0, instance_field::y, n);
             }
         };
         auto get = [&](int n) {
             switch (c.kind) {
-                case PageKind::box: return s.get_box(box_field::top, n);
-                case PageKind::path: return s.get_path(path_field::width, n);
-                case PageKind::vertex: return s.get_vertex(vertex_field::y, n);
-                default: return s.get_instance(0, instance_field::y, n);
+                case PageKind::box:
+                    return s.get_box(box_field::top, n);
+                case PageKind::path:
+                    return s.get_path(path_field::width, n);
+                case PageKind::vertex:
+                    return s.get_vertex(vertex_field::y, n);
+                default:
+                    return s.get_instance(0, instance_field::y, n);
             }
         };
         EXPECT_TRUE(put(c.capacity)) << c.name;
@@ -67,17 +77,26 @@ TEST(ObjectStore, EveryRecordNumberHasItsOwnBytes) {
     // slot for any number (the multiply that replaces the division) shows as a mismatch.
     for (StoreLayout layout : {StoreLayout::editor, StoreLayout::extractor}) {
         ObjectStore s(layout);
-        for (int n = 1; n <= s.box_capacity(); ++n) ASSERT_TRUE(s.put_box(n, box_field::right, n));
-        for (int n = 1; n <= s.path_capacity(); ++n) ASSERT_TRUE(s.put_path(n, path_field::width, n));
-        for (int n = 1; n <= s.vertex_capacity(); ++n) ASSERT_TRUE(s.put_vertex(n, vertex_field::x, n));
-        for (int n = 1; n <= s.instance_capacity(); ++n) ASSERT_TRUE(s.put_instance(n, 0, instance_field::x, n));
+        for (int n = 1; n <= s.box_capacity(); ++n)
+            ASSERT_TRUE(s.put_box(n, box_field::right, n));
+        for (int n = 1; n <= s.path_capacity(); ++n)
+            ASSERT_TRUE(s.put_path(n, path_field::width, n));
+        for (int n = 1; n <= s.vertex_capacity(); ++n)
+            ASSERT_TRUE(s.put_vertex(n, vertex_field::x, n));
+        for (int n = 1; n <= s.instance_capacity(); ++n)
+            ASSERT_TRUE(s.put_instance(n, 0, instance_field::x, n));
         int wrong = 0;
-        for (int n = 1; n <= s.box_capacity(); ++n) wrong += s.get_box(box_field::right, n) != n;
-        for (int n = 1; n <= s.path_capacity(); ++n) wrong += s.get_path(path_field::width, n) != n;
-        for (int n = 1; n <= s.vertex_capacity(); ++n) wrong += s.get_vertex(vertex_field::x, n) != n;
-        for (int n = 1; n <= s.instance_capacity(); ++n) wrong += s.get_instance(0, instance_field::x, n) != n;
+        for (int n = 1; n <= s.box_capacity(); ++n)
+            wrong += s.get_box(box_field::right, n) != n;
+        for (int n = 1; n <= s.path_capacity(); ++n)
+            wrong += s.get_path(path_field::width, n) != n;
+        for (int n = 1; n <= s.vertex_capacity(); ++n)
+            wrong += s.get_vertex(vertex_field::x, n) != n;
+        for (int n = 1; n <= s.instance_capacity(); ++n)
+            wrong += s.get_instance(0, instance_field::x, n) != n;
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(s.high_page(PageKind::box), s.box_capacity() / s.records_per_page(PageKind::box) - 1);
+        EXPECT_EQ(s.high_page(PageKind::box),
+                  s.box_capacity() / s.records_per_page(PageKind::box) - 1);
     }
 }
 
@@ -188,7 +207,8 @@ TEST(ObjectStore, NormaliseSwapsCornersWithTheirEdgeBits) {
     const Case cases[] = {
         {{1, 0, 0, 10, 10}, {1, 0, 0, 10, 10}},
         // Second corner lower left of the first, left edge selected: it becomes the right.
-        {{bf(1 | box_flags::edge_left), 10, 10, 0, 0}, {bf(1 | box_flags::edge_right), 0, 0, 10, 10}},
+        {{bf(1 | box_flags::edge_left), 10, 10, 0, 0},
+         {bf(1 | box_flags::edge_right), 0, 0, 10, 10}},
         {{bf(2 | box_flags::edge_top | box_flags::edge_right), 0, 8, 4, -8},
          {bf(2 | box_flags::edge_bottom | box_flags::edge_right), 0, -8, 4, 8}},
         {{bf(3 | box_flags::edges | box_flags::outside_view), 5, 5, -5, -5},
@@ -210,13 +230,15 @@ TEST(ObjectStore, NormaliseSwapsCornersWithTheirEdgeBits) {
 
 TEST(ObjectStore, RemovingAPathRenumbersLaterOwners) {
     ObjectStore s;
-    for (int p = 1; p <= 5; ++p) add_path(s, p, 0, {{p, 0}, {p, 1}});
+    for (int p = 1; p <= 5; ++p)
+        add_path(s, p, 0, {{p, 0}, {p, 1}});
     s.put_vertex(s.get_vertex(0, 9) | vertex_tag::picked, vertex_field::tag, 9);
     ASSERT_TRUE(s.remove_path(3));
     EXPECT_EQ(s.path_count, 4);
-    EXPECT_EQ(s.get_path(path_field::flags, 3), 4);  // old path 4 moved down
+    EXPECT_EQ(s.get_path(path_field::flags, 3), 4);       // old path 4 moved down
     const int owners[] = {1, 1, 2, 2, 3, 3, 3, 3, 4, 4};  // old 3 kept (for clean-up), 4->3, 5->4
-    for (int v = 1; v <= 10; ++v) EXPECT_EQ(s.get_vertex(0, v) & vertex_tag::owner_mask, owners[v - 1]) << v;
+    for (int v = 1; v <= 10; ++v)
+        EXPECT_EQ(s.get_vertex(0, v) & vertex_tag::owner_mask, owners[v - 1]) << v;
     EXPECT_TRUE(s.get_vertex(0, 9) & vertex_tag::picked);
     EXPECT_FALSE(s.remove_path(5));
     EXPECT_FALSE(s.remove_path(0));
@@ -246,10 +268,12 @@ TEST(ObjectStore, RemovingAVertexRunLowersLinksAboveIt) {
 void clean_up_one_by_one(ObjectStore& s) {
     for (int p = 1; p <= s.path_count; ++p)
         if (s.count_vertices(p) < 2) s.put_path(s.get_path(0, p) | path_flags::doomed, 0, p);
-    for (int v = 1; v <= s.vertex_count; ++v) s.put_vertex(s.get_vertex(0, v) | vertex_tag::picked, 0, v);
+    for (int v = 1; v <= s.vertex_count; ++v)
+        s.put_vertex(s.get_vertex(0, v) | vertex_tag::picked, 0, v);
     for (int p = 1; p <= s.path_count; ++p) {
         if (s.get_path(0, p) & path_flags::doomed) continue;
-        for (VertexWalk w(s, p); w.next();) w.vertex().set_tag(w.vertex().tag() & ~vertex_tag::picked);
+        for (VertexWalk w(s, p); w.next();)
+            w.vertex().set_tag(w.vertex().tag() & ~vertex_tag::picked);
     }
     for (int p = s.path_count; p >= 1; --p)
         if (s.get_path(0, p) & path_flags::doomed) s.remove_path(p);
@@ -259,7 +283,8 @@ void clean_up_one_by_one(ObjectStore& s) {
             continue;
         }
         int last = v, length = 0;
-        while (v >= 1 && (s.get_vertex(0, v) & vertex_tag::picked)) --v, ++length;
+        while (v >= 1 && (s.get_vertex(0, v) & vertex_tag::picked))
+            --v, ++length;
         s.remove_vertex_run(last, length);
     }
 }
@@ -269,13 +294,14 @@ TEST(ObjectStore, CleanUpDropsShortPathsAndUnreachedVertices) {
     ScopedMessageSink installed(&sink);
     ObjectStore s;
     add_path(s, 1, 0, {{0, 0}, {1, 0}, {1, 1}});
-    add_path(s, 2, 0, {{5, 5}});               // one vertex: doomed
+    add_path(s, 2, 0, {{5, 5}});  // one vertex: doomed
     add_path(s, 3, 10, {{7, 7}, {8, 8}, {9, 9}});
-    add_path(s, 4, 0, {});                     // no vertex: doomed
+    add_path(s, 4, 0, {});  // no vertex: doomed
     // Unlink the middle vertex of path 3, as the deletion of a picked vertex does.
     s.put_vertex(7, vertex_field::next, 5);
     s.clean_up(true);
-    EXPECT_EQ(dump(s), "P1:1,0,1 P2:3,10,4 V1:1,0,0,2 V2:1,1,0,3 V3:1,1,1,0 V4:2,7,7,5 V5:2,9,9,0 ");
+    EXPECT_EQ(dump(s),
+              "P1:1,0,1 P2:3,10,4 V1:1,0,0,2 V2:1,1,0,3 V3:1,1,1,0 V4:2,7,7,5 V5:2,9,9,0 ");
     ASSERT_FALSE(sink.percentages.empty());
     EXPECT_EQ(sink.percentages.back().first, sink.percentages.back().second);
 }
@@ -290,12 +316,14 @@ TEST(ObjectStore, CleanUpEqualsRemovalsOneByOne) {
             int paths = 1 + static_cast<int>(random() % 30);
             for (int p = 0; p < paths; ++p) {
                 Points pts(random() % 5);
-                for (auto& pt : pts) pt = {static_cast<int>(random() % 100), static_cast<int>(random() % 100)};
+                for (auto& pt : pts)
+                    pt = {static_cast<int>(random() % 100), static_cast<int>(random() % 100)};
                 add_path(*s, 1 + static_cast<int>(random() % 64), 0, pts);
             }
             // Cut chains and mark some vertices picked, as deletions leave them.
             for (int k = 0; k < 6; ++k) {
-                int v = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, s->vertex_count)));
+                int v = 1 + static_cast<int>(random() %
+                                             static_cast<unsigned>(std::max(1, s->vertex_count)));
                 if (v <= s->vertex_count) s->put_vertex(0, vertex_field::next, v);
             }
         }
@@ -332,14 +360,15 @@ TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
     const std::string sound = dump(s);
     EXPECT_EQ(s.repair_chains(), 0);
     EXPECT_EQ(dump(s), sound);
-    s.put_vertex(1, vertex_field::next, 3);      // path 1 loops back to its start
-    s.put_vertex(2, vertex_field::next, 5);      // path 2 joins path 1's chain
-    s.put_vertex(6, vertex_field::next, 7);      // path 3's two vertices point at each other
-    s.put_vertex(9, vertex_field::next, 8);      // path 4 leaves the vertices
+    s.put_vertex(1, vertex_field::next, 3);  // path 1 loops back to its start
+    s.put_vertex(2, vertex_field::next, 5);  // path 2 joins path 1's chain
+    s.put_vertex(6, vertex_field::next, 7);  // path 3's two vertices point at each other
+    s.put_vertex(9, vertex_field::next, 8);  // path 4 leaves the vertices
     EXPECT_EQ(s.repair_chains(), 4);
-    EXPECT_EQ(dump(s),
-              "P1:1,0,1 P2:2,0,4 P3:3,0,6 P4:4,0,8 "
-              "V1:1,0,0,2 V2:1,1,1,3 V3:1,2,2,0 V4:2,3,3,5 V5:2,4,4,0 V6:3,5,5,7 V7:3,6,6,0 V8:4,7,7,0 ");
+    EXPECT_EQ(
+        dump(s),
+        "P1:1,0,1 P2:2,0,4 P3:3,0,6 P4:4,0,8 "
+        "V1:1,0,0,2 V2:1,1,1,3 V3:1,2,2,0 V4:2,3,3,5 V5:2,4,4,0 V6:3,5,5,7 V7:3,6,6,0 V8:4,7,7,0 ");
     s.put_path(3, path_field::first_vertex, 3);  // path 3 starts on path 1's vertex
     EXPECT_EQ(s.repair_chains(), 1);
     EXPECT_EQ(s.get_path(path_field::first_vertex, 3), 0);
@@ -350,8 +379,8 @@ TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {
     add_box(s, 1 | box_flags::edge_top, 0, 0, 1, 1);
     add_box(s, 2 | box_flags::bit7 | box_flags::outside_view | 0x1000, 0, 0, 1, 1);
     add_path(s, 3, 0, {{0, 0}, {1, 1}});
-    s.put_path(3 | path_flags::selected | path_flags::doomed | path_flags::transient | path_flags::outside_view |
-                   path_flags::text | (5 << 11),
+    s.put_path(3 | path_flags::selected | path_flags::doomed | path_flags::transient |
+                   path_flags::outside_view | path_flags::text | (5 << 11),
                0, 1);
     s.put_vertex(1 | vertex_tag::picked | vertex_tag::text_data, 0, 2);
     s.instance_count[0] = 2;
@@ -375,7 +404,8 @@ TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {
 
 TEST(ObjectStore, VisitorsWalkPageByPageAndStopOnFalse) {
     ObjectStore s;
-    for (int n = 1; n <= 1000; ++n) add_box(s, 1, n, 0, n, 0);
+    for (int n = 1; n <= 1000; ++n)
+        add_box(s, 1, n, 0, n, 0);
     long long sum = 0;
     EXPECT_EQ(s.for_each_box([&](int n, BoxRef b) { sum += b.left() == n; }), 1000);
     EXPECT_EQ(sum, 1000);
@@ -398,10 +428,12 @@ TEST(MemoryMode, ChosenFromTheSettingAndTheSurvey) {
         {"", plain, memory_dos, "DOS", "Object Managed (640K DOS bytes free)"},
         {"", with_xms, memory_xms, "XMS", "Virtual Object Managed (4096K XMS/640K DOS bytes free)"},
         {"", with_ems, memory_ems, "EMS", "Virtual Object Managed (2048K EMS/640K DOS bytes free)"},
-        {"DISK", with_xms, memory_disk, "DISK", "Virtual Object Managed (100000K DISK/640K DOS bytes free)"},
+        {"DISK", with_xms, memory_disk, "DISK",
+         "Virtual Object Managed (100000K DISK/640K DOS bytes free)"},
         {"DOS", with_xms, memory_dos, "DOS", "Object Managed (640K DOS bytes free)"},
         {"XMS", plain, memory_dos, "DOS", "Object Managed (640K DOS bytes free)"},  // cannot start
-        {"", tiny, memory_dos, "DOS", "Object Managed (80K DOS bytes free)"},       // no room for the heap
+        {"", tiny, memory_dos, "DOS",
+         "Object Managed (80K DOS bytes free)"},  // no room for the heap
         {"FAST", with_xms, memory_dos, "FAST", "Object Managed (640K DOS bytes free)"},
     };
     for (const Case& c : cases) {
@@ -419,7 +451,8 @@ TEST(MemoryMode, ChosenFromTheSettingAndTheSurvey) {
 
 TEST(MemoryMode, ToolsNeedThirtyTwoKAndKeepNoReserve) {
     ObjectStore editor, tool(StoreLayout::editor, HeapRule::tool);
-    for (ObjectStore* s : {&editor, &tool}) s->set_survey({96, 0, 0, 4096, 4096, 0});
+    for (ObjectStore* s : {&editor, &tool})
+        s->set_survey({96, 0, 0, 4096, 4096, 0});
     std::string a, b;
     EXPECT_EQ(editor.choose_memory_mode(a), memory_xms);  // 12 blocks - 10 leaves two pages
     EXPECT_EQ(tool.choose_memory_mode(b), memory_xms);
@@ -453,16 +486,21 @@ TEST(VirtualHeap, PagesSwapAndKeepTheirBytesWhenRoomRunsOut) {
     std::string text = "DISK";
     ASSERT_EQ(s.choose_memory_mode(text), memory_disk);
     s.start_cell();
-    for (int n = 1; n <= 10 * boxes_per_page; n += 7) ASSERT_TRUE(s.put_box(n, box_field::top, n)) << n;
-    for (int n = 1; n <= 3 * vertices_per_page; n += 5) ASSERT_TRUE(s.put_vertex(-n, vertex_field::x, n));
+    for (int n = 1; n <= 10 * boxes_per_page; n += 7)
+        ASSERT_TRUE(s.put_box(n, box_field::top, n)) << n;
+    for (int n = 1; n <= 3 * vertices_per_page; n += 5)
+        ASSERT_TRUE(s.put_vertex(-n, vertex_field::x, n));
     int wrong = 0;
-    for (int n = 1; n <= 10 * boxes_per_page; n += 7) wrong += s.get_box(box_field::top, n) != n;
-    for (int n = 1; n <= 3 * vertices_per_page; n += 5) wrong += s.get_vertex(vertex_field::x, n) != -n;
+    for (int n = 1; n <= 10 * boxes_per_page; n += 7)
+        wrong += s.get_box(box_field::top, n) != n;
+    for (int n = 1; n <= 3 * vertices_per_page; n += 5)
+        wrong += s.get_vertex(vertex_field::x, n) != -n;
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(s.page_swaps, 1);
     EXPECT_GT(s.page_hits, 1);
     int locked = 0;
-    for (int p = 0; p < 10; ++p) locked += s.lock_count(PageKind::box, p) > 0;
+    for (int p = 0; p < 10; ++p)
+        locked += s.lock_count(PageKind::box, p) > 0;
     EXPECT_LE(locked, 4);
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_TRUE(s.heap_started());
@@ -480,7 +518,8 @@ TEST(VirtualHeap, BlockShortageShowsTheVirtualMessage) {
     s.set_survey({112, 0, 0, 16, 16, 0});  // four reachable pages, two more blocks of XMS
     std::string text;
     ASSERT_EQ(s.choose_memory_mode(text), memory_xms);
-    for (int page = 0; page < 6; ++page) ASSERT_TRUE(s.ensure_page(PageKind::vertex, page)) << page;
+    for (int page = 0; page < 6; ++page)
+        ASSERT_TRUE(s.ensure_page(PageKind::vertex, page)) << page;
     EXPECT_FALSE(s.ensure_page(PageKind::vertex, 6));
     EXPECT_EQ(sink.texts(), "Out of XMS/EMS Memory!");
     EXPECT_TRUE(s.ran_out_of_memory);
@@ -513,13 +552,15 @@ TEST(VirtualHeap, ReleaseTakesInstanceListsFirstThenTheKindsInOrder) {
     for (const Step& st : steps) {
         ASSERT_EQ(s.lock_count(st.kind, 0, st.list), 1);
         EXPECT_TRUE(s.release_one_page(st.for_boxes));
-        EXPECT_EQ(s.lock_count(st.kind, 0, st.list), 0) << static_cast<int>(st.kind) << "/" << st.list;
+        EXPECT_EQ(s.lock_count(st.kind, 0, st.list), 0)
+            << static_cast<int>(st.kind) << "/" << st.list;
     }
     EXPECT_FALSE(s.release_one_page(true));
     EXPECT_EQ(s.lock_count(PageKind::instance, 0, 3), 1);
 
     // Within a kind the cursor moves past each released page and wraps at high_page.
-    for (int p = 0; p < 3; ++p) ASSERT_TRUE(s.ensure_page(PageKind::path, p));
+    for (int p = 0; p < 3; ++p)
+        ASSERT_TRUE(s.ensure_page(PageKind::path, p));
     EXPECT_EQ(s.high_page(PageKind::path), 2);
     EXPECT_TRUE(s.release_one_page(false));
     EXPECT_EQ(s.lock_count(PageKind::path, 0), 0);

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             store.vertex_count > store.vertex_capacity())
             __builtin_trap();
         long steps = 0;
-        for (int p = 1; p <= store.path_count; ++p) steps += store.count_vertices(p);
+        for (int p = 1; p <= store.path_count; ++p)
+            steps += store.count_vertices(p);
         // Repaired chains are disjoint: all of them together visit each vertex at most once.
         if (steps > store.vertex_count) __builtin_trap();
         CellDirectory directory;
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.count_selected();
         if (layout == StoreLayout::editor) {
             read_geometry_bytes(store, data, size / 2, true);
-            for (int n = 1; n <= store.box_count; ++n) store.normalise_box(n);
+            for (int n = 1; n <= store.box_count; ++n)
+                store.normalise_box(n);
             store.clean_up(false);
             store.clear_marks();
             cell_extent(store, directory, 1);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CellDirectory directory;
     for (int n = 1; n <= 4; ++n) {
         int cell = directory.add_entry("C" + std::to_string(n), n);
-        *directory.entry(cell) = CellEntry{"C", static_cast<std::uint16_t>(n), -n, -n, n * 1000, INT32_MAX, 0, 0, 0, 0};
+        *directory.entry(cell) =
+            CellEntry{"C", static_cast<std::uint16_t>(n), -n, -n, n * 1000, INT32_MAX, 0, 0, 0, 0};
     }
     ObjectStore store;
     read_instances_bytes(store, data, size, 3, 0);
