@@ -1,0 +1,141 @@
+#include "drc/batch.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "drc/check_language.h"
+#include "drc/parallel.h"
+#include "drc/program.h"
+#include "drc/summary.h"
+
+namespace zota::drc {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+long now_ms() {
+    using namespace std::chrono;
+    return static_cast<long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+void catch_interrupt() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+BatchDisplay::BatchDisplay(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)) != 0) {}
+
+void BatchDisplay::end_progress_line() {
+    if (!progress_shown_) return;
+    std::fputc('\n', out_);
+    progress_shown_ = false;
+}
+
+void BatchDisplay::status(const RunStatus& s) {
+    if (s.check_number != last_check_) {
+        end_progress_line();
+        last_check_ = s.check_number;
+        std::fprintf(out_, "Cell: %s   Check %d: %s\n", s.cell.c_str(), s.check_number,
+                     s.title.c_str());
+    }
+    if (!terminal_) return;
+    const long now = now_ms();
+    if (progress_shown_ && now - last_progress_ms_ < 200) return;
+    last_progress_ms_ = now;
+    std::fprintf(out_, "\r%ld of %ld Areas Completed", s.done, s.total);
+    std::fflush(out_);
+    progress_shown_ = true;
+}
+
+void BatchDisplay::syntax_error(const std::string& line) {
+    end_progress_line();
+    std::fprintf(out_, "Syntax Error: \"%s\"\n", line.c_str());
+}
+
+void BatchDisplay::flag(const std::string& text) {
+    end_progress_line();
+    std::fprintf(out_, "%s\n", text.c_str());
+}
+
+void BatchDisplay::refused(const std::string& text) {
+    end_progress_line();
+    std::fprintf(out_, "%s\n", text.c_str());
+}
+
+bool BatchDisplay::poll_abort() { return interrupted != 0; }
+
+void BatchDisplay::fatal(const std::string& message) {
+    end_progress_line();
+    std::fprintf(out_, "%s\n", message.c_str());
+}
+
+int run_batch(const std::vector<std::string>& words) {
+    Checker checker;
+    const StartupStatus status = start_up(checker);
+    if (status != StartupStatus::ok) {
+        std::fprintf(stderr, "%s\n", startup_message(status));
+        return batch_failed;
+    }
+    read_setup_file(setup_file_name, checker.setup);
+    checker.threads = default_thread_count();
+    for (const std::string& word : words) {
+        if (word.rfind("--threads=", 0) == 0) {
+            const long n = read_count(word.substr(10));
+            if (n < 1) {
+                std::fprintf(stderr, "zotadrc: '%s' needs a number of threads from 1 up\n",
+                             word.c_str());
+                return batch_failed;
+            }
+            checker.threads = static_cast<int>(n > 1024 ? 1024 : n);
+            continue;
+        }
+        const std::string problem = apply_override(word, checker.setup);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "zotadrc: %s\n", problem.c_str());
+            return batch_failed;
+        }
+    }
+    normalise_setup(checker.setup, checker.q, setup_context(checker));
+    if (checker.setup[cell_name_field] == "???") {
+        std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
+        return batch_failed;
+    }
+    catch_interrupt();
+    BatchDisplay display;
+    const RunResult result = run_checks(checker, display);
+    switch (result.end) {
+        case RunEnd::check_file_missing:
+            std::fprintf(stderr, "zotadrc: the check file cannot be opened\n");
+            return batch_failed;
+        case RunEnd::no_summary:
+            std::fprintf(stderr, "zotadrc: the summary cannot be opened\n");
+            return batch_failed;
+        case RunEnd::cell_missing:
+            std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
+            return batch_failed;
+        case RunEnd::aborted:
+            // As Esc does on the screen: the resume point is kept for the next run.
+            write_setup_file(setup_file_name, checker.setup);
+            std::fprintf(stderr, "Aborted!  %ld Flags; resumes at check %s, %s %s\n",
+                         result.flags, checker.setup[starting_check_field].c_str(),
+                         checker.setup[area_left_field].c_str(),
+                         checker.setup[area_bottom_field].c_str());
+            return batch_failed;
+        case RunEnd::fatal: return batch_failed;
+        case RunEnd::completed: break;
+    }
+    std::fprintf(stderr, "Completed!  %ld Flags in %d Checks\n", result.flags, result.checks);
+    return result.flags > 0 || result.errors > 0 ? batch_flagged : batch_clean;
+}
+
+}  // namespace zota::drc

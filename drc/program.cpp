@@ -1,0 +1,129 @@
+#include "drc/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "db/cell_files.h"
+#include "db/constants.h"
+#include "db/form.h"
+#include "drc/batch.h"
+#include "drc/parallel.h"
+#include "drc/run_display.h"
+#include "drc/setup_screen.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/system.h"
+
+namespace zota::drc {
+
+const char* startup_message(StartupStatus status) {
+    switch (status) {
+        case StartupStatus::form_missing: return "FORM.DBD is Missing!";
+        case StartupStatus::cells_missing: return "CELLS5.DBD is Missing!";
+        case StartupStatus::constants_missing: return "CONSTS5.DBD is Missing!";
+        case StartupStatus::constants_bad: return "CONSTS5.DBD file is Incorrect!";
+        default: return "";
+    }
+}
+
+StartupStatus start_up(Checker& checker) {
+    // A processor test has nothing to find on this system, and the drive prefix is the
+    // platform's (sys::drive_prefix).
+    ReducedForm form;
+    if (!read_form_reduced(form)) return StartupStatus::form_missing;
+    if (!read_directory_reduced(checker.directory)) return StartupStatus::cells_missing;
+    ConstantsScale scale;
+    const int constants = read_constants_scale(scale, ScaleReader::checker);
+    if (constants == 0) return StartupStatus::constants_missing;
+    // A scale that is no number above 0 would make every length of the run meaningless.
+    if (constants < 0) return StartupStatus::constants_bad;
+    start_checker(checker, scale.units_per_physical, scale.unit_name);
+    checker.pool_prefix = form.pool_dir.empty() ? std::string() : folder_prefix(form.pool_dir);
+    checker.store.survey_memory({sys::free_memory_k(), sys::free_disk_k()});
+    std::string mmode = form.memory_mode_text;
+    checker.store.choose_memory_mode(mmode);
+    return StartupStatus::ok;
+}
+
+namespace {
+
+constexpr const char* usage =
+    "usage: zotadrc [--script FILE]\n"
+    "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
+    "FIELD: cell check summary destination start finish hcpy pause hcpyline\n"
+    "       resolution distance left bottom\n";
+
+// Whether a graphics screen can be had for the runs: a window needs a display, a headless run
+// needs nothing.
+bool graphics_available() {
+    if (sys::headless_run()) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int interactive() {
+    Checker checker;
+    const StartupStatus status = start_up(checker);
+    if (status != StartupStatus::ok) {
+        std::printf("%s\n", startup_message(status));
+        return 1;
+    }
+    if (!graphics_available()) {
+        std::printf("VGA or SVGA Required!\n");
+        return 1;
+    }
+    if (!console::open_console()) return 1;
+    // Out of a script, ESC leaves the setup screen (saving the setup), as a user would; a key
+    // also ends a pause or the completed message.
+    console::set_end_of_script_keys({keys::escape});
+    screen::set_end_of_script_keys({keys::escape});
+    read_setup_file(setup_file_name, checker.setup);
+    normalise_setup(checker.setup, checker.q, setup_context(checker));
+    checker.threads = default_thread_count();
+
+    std::string fatal;
+    for (;;) {
+        const SetupExit exit = run_setup_screen(checker);
+        if (exit == SetupExit::exit) break;
+        switch (exit) {
+            case SetupExit::help: sys::run_command(help_command_line()); break;
+            case SetupExit::read: list_checks(checker); break;
+            case SetupExit::shell: run_shell_command(); break;
+            case SetupExit::reset: reset_setup(checker.setup); break;
+            case SetupExit::go: {
+                ScreenDisplay display;
+                const RunResult result = run_checks(checker, display);
+                display.close();
+                if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
+                break;
+            }
+            default: break;
+        }
+        if (!fatal.empty()) break;
+    }
+    checker.store.reset_store();
+    console::close_console();
+    if (!fatal.empty()) {
+        std::printf("%s\n", fatal.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int zotadrc_main(int argc, char** argv) {
+    platform::take_script_argument(argc, argv);
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.empty()) return interactive();
+    if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});
+    std::fputs(usage, stderr);
+    return batch_failed;
+}
+
+}  // namespace zota::drc
