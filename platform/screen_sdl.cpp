@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/cp437.h"
@@ -44,6 +45,12 @@ int choose_scale(int width, int height) {
     return std::max(1, std::min(area.w / width, (area.h - frame) / height));
 }
 
+bool is_invisible_driver(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, name) == 0) return true;
+    return false;
+}
+
 class SdlBackend final : public Backend {
   public:
     ~SdlBackend() override { close(); }
@@ -55,6 +62,16 @@ class SdlBackend final : public Backend {
             return false;
         }
         video_ = true;
+        // Without a display SDL falls back to drivers that show nothing; a window nobody can
+        // see would wait for keys for ever, so that counts as no window (unless asked for).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!std::getenv("SDL_VIDEODRIVER") && driver && is_invisible_driver(driver)) {
+            std::fprintf(stderr,
+                         "%s: no display for a window (ZOTA_SCREEN=headless runs without one)\n",
+                         program_invocation_short_name);
+            close();
+            return false;
+        }
         width_ = width;
         height_ = height;
         const int scale = choose_scale(width, height);

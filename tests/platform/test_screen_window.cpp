@@ -36,6 +36,20 @@ TEST(ScreenWindow, ShowsExactlyTheFramebufferThroughThePalette) {
     }
 }
 
+// Without a display there is no window to open: open_screen says so rather than drawing
+// into an invisible one and waiting for keys nobody can type.
+TEST(ScreenWindow, NoDisplayMeansNoScreen) {
+    const zota::test::RunResult r = zota::test::run(
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZOTA_SCREEN "
+                    "-u ZOTA_SCRIPT ASAN_OPTIONS=detect_leaks=0 ") +
+        ZOTA_SCENE_PROGRAM + " --window 640 480 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(
+                  "scene_program: no display for a window (ZOTA_SCREEN=headless runs without one)"),
+              std::string::npos)
+        << r.output;
+}
+
 // Host events in a real window reach the program as a PC keyboard and mouse would give them.
 TEST(ScreenWindow, HostKeysAndMouseArriveAsPcKeysAndScreenPixels) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
