@@ -1,12 +1,21 @@
 #include "tests/editor/session.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "db/store.h"
 
 namespace zota::editor::test {
+
+void enter_long_folder() {
+    const std::string name =
+        "a_drawing_directory_whose_full_path_never_fits_the_information_area";
+    std::error_code ec;
+    std::filesystem::create_directories(name, ec);
+    std::filesystem::current_path(name, ec);
+}
 
 void write_form(const std::vector<std::string>& lines) {
     std::string text;
@@ -137,15 +146,16 @@ std::string instances_text(const std::string& bytes) {
 }
 
 std::string cell_menu(int entry) {
-    return "cell 71 " + std::to_string(9 + entry) + "\nclick right\n";
+    return "cell 71 " + std::to_string(9 + entry) + "\nwait 1\nclick right\nwait 1\n";
 }
 
 std::string drawing_menu(int entry) {
     int row = 2 + (entry - 1) / 2;
     int column = entry % 2 == 1 ? 71 : 76;
-    return "cell " + std::to_string(column) + " " + std::to_string(row) + "\nclick right\n";
+    return "cell " + std::to_string(column) + " " + std::to_string(row) +
+           "\nwait 1\nclick right\nwait 1\n";
 }
 
-std::string switch_menu() { return "pointer 200 200\nclick right\n"; }
+std::string switch_menu() { return "pointer 200 200\nwait 1\nclick right\nwait 1\n"; }
 
 }  // namespace zota::editor::test

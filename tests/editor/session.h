@@ -24,6 +24,10 @@ struct CellSpec {
     bool pool = false;  // written as an attached cell (rank word 17), no files
 };
 
+// Moves into a new folder inside the current one whose full path is always too long for the
+// environment screen, so that screens showing it are the same in every build folder.
+void enter_long_folder();
+
 // Writes FORM.DBD with the given lines.
 void write_form(const std::vector<std::string>& lines);
 // Writes the cells' files and CELLS5.DBD (cells numbered in order from 1).
