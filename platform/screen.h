@@ -44,7 +44,7 @@ inline ClipRect whole_screen() {
 }
 
 // Colour `index` becomes the RGB of red, green, blue (each 0..63), also for pixels already
-// drawn. Values above 63 are limited to 63.
+// drawn. Components are limited to 0..63; an index outside 0..15 changes nothing.
 void set_palette_entry(int index, int red, int green, int blue);
 
 inline void put_pixel(int x, int y, int colour, const ClipRect& clip) {
@@ -76,7 +76,9 @@ void draw_text_cells(int column, int row, const char* text, int count, int foreg
 void clear_text_window(int col1, int row1, int col2, int row2, int colour);
 
 // Keyboard. key_available never blocks; read_key blocks and gives an extended key as 0, then
-// its scan code on the next call. Both also keep the window shown and the clock running.
+// its scan code on the next call (Esc when no screen is open). Both also keep the window
+// shown and the clock running. In a window shift_state is the modifiers held now; in a
+// headless run those held with the key read last.
 bool key_available();
 int read_key();
 unsigned shift_state();  // zota::keys shift bits
