@@ -12,6 +12,10 @@ AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open(const std::string& path) {
     discard();
+    // Only ordinary files are replaced: renaming over a device (/dev/null, a printer) or a
+    // pipe would put a plain file in its place, which as root breaks the whole machine.
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
     target_ = path;
     // The temporary file must live in the target's folder so that the rename cannot cross
     // file systems.

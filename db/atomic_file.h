@@ -15,7 +15,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Starts a replacement of `path` (binary, so "\n" stays one byte; write "\r\n" where a
-    // file needs CR LF). False when the temporary file cannot be created.
+    // file needs CR LF). False when the temporary file cannot be created, or when `path`
+    // exists and is not an ordinary file (a device, a pipe, a folder), which is never replaced.
     bool open(const std::string& path);
     // The stream to write to; null before a successful open().
     std::FILE* stream() const { return file_; }

@@ -1,5 +1,7 @@
 // The text console's cells, teletype windows, keys, mouse, clock, shots and window picture,
 // driven headless by scripts in this process.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -287,6 +289,18 @@ TEST(ConsoleShots, ScriptShotWritesTextAndColours) {
         EXPECT_EQ(colours.find('\n', at) - at, 160u);
     EXPECT_EQ(lines, 25);
     EXPECT_EQ(text, console::text_dump());
+}
+
+// A shot aimed at something that is not an ordinary file (a device such as /dev/null, here a
+// pipe) fails instead of putting a plain file in its place.
+TEST(ConsoleShots, ShotNeverReplacesADeviceOrPipe) {
+    HeadlessConsole con("shot pipe\nkey a\n");
+    ASSERT_TRUE(con.opened());
+    ASSERT_EQ(::mkfifo(con.dir().file("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(console::read_key(), 'a');
+    struct stat st;
+    ASSERT_EQ(::stat(con.dir().file("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a plain file";
 }
 
 TEST(ConsoleShots, TestProgramScreenMatchesItsGolden) {
