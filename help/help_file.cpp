@@ -36,11 +36,17 @@ LineKind classify_line(const std::string& line) {
 }
 
 bool read_help_line(std::FILE* file, std::string& line) {
+    long position = 0;
+    return read_help_line(file, line, position);
+}
+
+bool read_help_line(std::FILE* file, std::string& line, long& position) {
     line.clear();
     bool any = false;
     int c;
-    while ((c = std::fgetc(file)) != EOF) {
+    while ((c = getc_unlocked(file)) != EOF) {  // one reader per stream: no locking needed
         any = true;
+        ++position;
         if (c == '\n') break;
         // Keep one character beyond the limit so that a CR of a CR LF end can still be seen.
         if (static_cast<int>(line.size()) <= max_line_length) line += static_cast<char>(c);
@@ -86,22 +92,24 @@ HelpOpen HelpFile::adopt(std::FILE* file) {
     close();
     file_ = file;
     std::string line;
-    if (!read_help_line(file_, line) || line.size() < 2 || static_cast<unsigned char>(line[0]) != 0xF0 ||
-        static_cast<unsigned char>(line[1]) != 0xF0)
+    // Positions are counted while reading (the stream was opened at its start), which saves
+    // asking the system for each line's position.
+    long position = 0;
+    if (!read_help_line(file_, line, position) || line.size() < 2 ||
+        static_cast<unsigned char>(line[0]) != 0xF0 || static_cast<unsigned char>(line[1]) != 0xF0)
         return HelpOpen::wrong_format;
     for (;;) {
-        const long position = std::ftell(file_);
-        if (!read_help_line(file_, line)) break;
+        const long line_start = position;
+        if (!read_help_line(file_, line, position)) break;
         const LineKind kind = classify_line(line);
         if (kind == LineKind::primary) {
             if (index_.primary_count() == max_primary_topics) break;
-            index_.primary_topics.push_back(
-                PrimaryTopic{topic_name(line), index_.secondary_count() + 1, std::ftell(file_)});
+            index_.primary_topics.push_back(PrimaryTopic{topic_name(line), index_.secondary_count() + 1, position});
         } else if (kind == LineKind::secondary) {
             // A secondary topic above every primary belongs to none and is not indexed.
             if (index_.primary_count() == 0) continue;
             if (index_.secondary_count() == max_secondary_topics) break;
-            index_.secondary_topics.push_back(SecondaryTopic{topic_name(line.substr(1)), position});
+            index_.secondary_topics.push_back(SecondaryTopic{topic_name(line.substr(1)), line_start});
         }
     }
     return HelpOpen::ok;

@@ -56,6 +56,8 @@ LineKind classify_line(const std::string& line);
 // dropping the rest of a longer line, so that a long line never turns into extra lines. False
 // at the end of the file when nothing was left to read.
 bool read_help_line(std::FILE* file, std::string& line);
+// The same, adding the bytes read (line end included) to `position`.
+bool read_help_line(std::FILE* file, std::string& line, long& position);
 
 // Topic names compare ignoring case, over at most 40 characters, as whole names.
 bool same_topic(const std::string& a, const std::string& b);
@@ -80,7 +82,7 @@ public:
     // Opens a help file and builds its index. not_found when it cannot be opened,
     // wrong_format when its first line does not begin with 0xF0 0xF0.
     HelpOpen open(const std::string& path);
-    // The same for a stream already open for reading; the HelpFile closes it.
+    // The same for a stream already open for reading at its start; the HelpFile closes it.
     HelpOpen adopt(std::FILE* file);
     void close();
 
