@@ -126,15 +126,25 @@ MenuExit run_menu(const Menu& menu, int& selection, bool mouse) {
         selection = next;
         draw_entry(menu, layout, selection, true);
     };
+    // Moves of the selection: by one entry, or by one column of r entries.
+    struct KeyMove {
+        int key;
+        int rows_per_step;  // 0: one entry
+        int direction;
+    };
+    static constexpr KeyMove key_moves[] = {
+        {keys::extended(keys::up), 0, -1},
+        {keys::extended(keys::down), 0, 1},
+        {keys::extended(keys::left), 1, -1},
+        {keys::extended(keys::right), 1, 1},
+    };
     for (;;) {
         const int key = mouse ? poll_viewer_key() : read_viewer_key();
         if (key != 0) {
-            if (key == keys::extended(keys::up)) move_to(selection - 1);
-            else if (key == keys::extended(keys::down)) move_to(selection + 1);
-            else if (key == keys::extended(keys::left)) move_to(selection - layout.rows);
-            else if (key == keys::extended(keys::right)) move_to(selection + layout.rows);
-            else if (key == keys::enter && count > 0) return MenuExit::chosen;
-            else if (key == keys::escape) return menu.topic_menu ? MenuExit::back : MenuExit::leave;
+            for (const KeyMove& m : key_moves)
+                if (m.key == key) move_to(selection + m.direction * (m.rows_per_step ? layout.rows : 1));
+            if (key == keys::enter && count > 0) return MenuExit::chosen;
+            if (key == keys::escape) return menu.topic_menu ? MenuExit::back : MenuExit::leave;
             continue;
         }
         int column = 0, row = 0;

@@ -125,6 +125,27 @@ TEST_F(ViewerScreens, PlusAndMinusCrossPrimaries) {
     EXPECT_EQ(row(shot("menu.colours"), line).substr(2 * column, 2), "74");
 }
 
+TEST_F(ViewerScreens, ArrowKeysMoveByEntryAndByColumnAndWrap) {
+    std::string text = "\xF0\xF0\r\nMany\r\n";
+    for (int i = 1; i <= 15; ++i) text += " T" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n  x\r\n";
+    ASSERT_TRUE(test::write_file(dir.file("COLS.HLP"), text));
+    // Entry 0, Right to entry 8, Right past the end to entry 0, Left before the start to 14.
+    ASSERT_EQ(run_viewer("wait 10\nkey Right\nwait 10\nshot a\nkey Right\nwait 10\nshot b\nkey Left\nwait 10\n"
+                         "shot c\nkey Up\nwait 10\nshot d\n",
+                         {"COLS.HLP", "Many"}, "ZOTA_NO_MOUSE=1"),
+              0);
+    const MenuLayout layout = layout_menu(15, 3, true);
+    auto selected = [&](const std::string& name, int k) {
+        const std::string colours = row(shot(name + ".colours"), layout.entry_row(k));
+        return colours.substr(2 * static_cast<std::size_t>(layout.entry_column(k)), 2) == "74";
+    };
+    EXPECT_TRUE(selected("a", 8));
+    EXPECT_TRUE(selected("b", 0));
+    EXPECT_TRUE(selected("c", 14));
+    EXPECT_TRUE(selected("d", 13));
+    EXPECT_FALSE(selected("d", 14));
+}
+
 TEST_F(ViewerScreens, MissingAndWrongFiles) {
     ASSERT_EQ(run_viewer("wait 10\nshot screen\n", {"NONE.HLP"}), 1);
     EXPECT_TRUE(test::matches_golden("help/not_found.txt", shot("screen")));
