@@ -89,7 +89,8 @@ FontPoint place_character_point(GridPoint point, int index, long size, long adva
     const long x = size * point.x / 15 + index * advance;
     long y = size * point.y / 15;
     if (orientation & 4) y = -y;
-    // Quarter turns counter-clockwise as matrices, row by row.
+    // Quarter turns counter-clockwise as matrices, row by row. The records' orientation_image
+    // works in 32 bits; a text size read from a file may be anything, so placing stays in long.
     static constexpr int turns[4][4] = {{1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0}};
     const int* m = turns[orientation & 3];
     const long tx = m[0] * x + m[1] * y;
