@@ -34,14 +34,16 @@ void ReadEveryTopic(benchmark::State& state) {
     }
     zota::help::TopicPage page;
     for (auto _ : state)
-        for (int s = 1; s <= file.index().secondary_count(); ++s) benchmark::DoNotOptimize(file.read_topic(s, page));
+        for (int s = 1; s <= file.index().secondary_count(); ++s)
+            benchmark::DoNotOptimize(file.read_topic(s, page));
     state.SetItemsProcessed(state.iterations() * file.index().secondary_count());
 }
 BENCHMARK(ReadEveryTopic);
 
 void MenuLayout(benchmark::State& state) {
     for (auto _ : state)
-        for (int n = 0; n < 98; ++n) benchmark::DoNotOptimize(zota::help::layout_menu(n, 10, n & 1).entry_at(40, 12));
+        for (int n = 0; n < 98; ++n)
+            benchmark::DoNotOptimize(zota::help::layout_menu(n, 10, n & 1).entry_at(40, 12));
 }
 BENCHMARK(MenuLayout);
 

@@ -31,7 +31,8 @@ void EncodeAllGlyphs(benchmark::State& state) {
         glyphs.push_back(zota::character_polygons(font(), code));
     std::uint8_t record[zota::font_record_size];
     for (auto _ : state)
-        for (const auto& glyph : glyphs) benchmark::DoNotOptimize(zota::encode_character(glyph, record));
+        for (const auto& glyph : glyphs)
+            benchmark::DoNotOptimize(zota::encode_character(glyph, record));
     state.SetItemsProcessed(state.iterations() * zota::font_characters);
 }
 BENCHMARK(EncodeAllGlyphs);
@@ -41,10 +42,11 @@ void PlaceFortyCharacterText(benchmark::State& state) {
     long points = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < text.size(); ++i)
-            for (const auto& polygon : zota::character_polygons(font(), static_cast<unsigned char>(text[i])))
+            for (const auto& polygon :
+                 zota::character_polygons(font(), static_cast<unsigned char>(text[i])))
                 for (const auto& p : polygon) {
-                    benchmark::DoNotOptimize(
-                        zota::place_character_point(p, static_cast<int>(i), 150, 113, 5, {1000, 2000}));
+                    benchmark::DoNotOptimize(zota::place_character_point(
+                        p, static_cast<int>(i), 150, 113, 5, {1000, 2000}));
                     ++points;
                 }
     }
@@ -55,7 +57,8 @@ BENCHMARK(PlaceFortyCharacterText);
 void LoadFont(benchmark::State& state) {
     const std::string path = zota::sys::product_dir() + "/TFF.DBD";
     zota::TextFont f;
-    for (auto _ : state) benchmark::DoNotOptimize(zota::load_font(path, f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zota::load_font(path, f));
 }
 BENCHMARK(LoadFont);
 

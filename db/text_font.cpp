@@ -51,7 +51,8 @@ std::uint8_t encode_point(long x, long y) {
 }
 
 int encode_character(const std::vector<GridPolygon>& polygons, std::uint8_t* record) {
-    for (int i = 0; i < font_record_size; ++i) record[i] = font_end_byte;
+    for (int i = 0; i < font_record_size; ++i)
+        record[i] = font_end_byte;
     int at = 0;
     for (const GridPolygon& polygon : polygons) {
         if (at > font_last_point_position) break;  // this polygon and all later ones are dropped
@@ -67,7 +68,8 @@ int encode_character(const std::vector<GridPolygon>& polygons, std::uint8_t* rec
 
 int encoded_size(const std::vector<GridPolygon>& polygons) {
     int size = 1;
-    for (const GridPolygon& polygon : polygons) size += static_cast<int>(polygon.size()) + 1;
+    for (const GridPolygon& polygon : polygons)
+        size += static_cast<int>(polygon.size()) + 1;
     return size;
 }
 

@@ -28,7 +28,8 @@ bool read_section(std::FILE* file, std::size_t record, int limit, Take take) {
 
 bool read_character_cell(std::FILE* file, CharacterCell& cell) {
     cell = CharacterCell{};
-    return read_section(file, box_bytes, cell_box_limit, [&](const std::uint8_t*) { ++cell.boxes; }) &&
+    return read_section(file, box_bytes, cell_box_limit,
+                        [&](const std::uint8_t*) { ++cell.boxes; }) &&
            read_section(file, path_bytes, cell_path_limit,
                         [&](const std::uint8_t* r) { cell.paths.push_back(decode_path(r)); }) &&
            read_section(file, vertex_bytes, cell_vertex_limit,

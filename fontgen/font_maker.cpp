@@ -34,7 +34,9 @@ constexpr int longest_answer = 64;
 constexpr long error_pause = 36;  // about two seconds
 constexpr long done_pause = 18;   // about one second
 
-void print(const std::string& text) { console::print(text); }
+void print(const std::string& text) {
+    console::print(text);
+}
 
 // A typed line with echo; Backspace takes back a character. Ctrl+Z or Ctrl+D on an empty
 // line is the end of input, as is the end of a script; both give an empty line.
@@ -104,15 +106,18 @@ int run_font_maker(const std::vector<std::string>& words) {
 
     TextFont font;
     switch (load_font_table(font_path, font)) {
-    case FontLoad::loaded: break;
-    case FontLoad::missing: print("Font File is Missing ... New File Created!\n"); break;
-    case FontLoad::wrong_length:
-        print("Font File is the Wrong Length!");
-        print("\n");
-        // The screen is given back when the program ends, so the message stays up a while
-        // (and main repeats it on standard error).
-        console::pause_ticks(error_pause);
-        return font_maker_wrong_length;
+        case FontLoad::loaded:
+            break;
+        case FontLoad::missing:
+            print("Font File is Missing ... New File Created!\n");
+            break;
+        case FontLoad::wrong_length:
+            print("Font File is the Wrong Length!");
+            print("\n");
+            // The screen is given back when the program ends, so the message stays up a while
+            // (and main repeats it on standard error).
+            console::pause_ticks(error_pause);
+            return font_maker_wrong_length;
     }
 
     for (;;) {

@@ -17,7 +17,8 @@ static bool contains_hlp(const std::string& word) {
 }
 
 static bool is_usage_request(const std::string& word) {
-    return word == "/?" || (word.size() >= 2 && word[0] == '/' && (word[1] == 'h' || word[1] == 'H'));
+    return word == "/?" ||
+           (word.size() >= 2 && word[0] == '/' && (word[1] == 'h' || word[1] == 'H'));
 }
 
 std::string help_file_path(const std::string& argument) {

@@ -14,7 +14,9 @@ const SecondaryTopic& HelpIndex::secondary(int s) const {
     return secondary_topics[static_cast<std::size_t>(s - 1)];
 }
 
-int HelpIndex::first_of(int p) const { return primary(p).first_secondary; }
+int HelpIndex::first_of(int p) const {
+    return primary(p).first_secondary;
+}
 
 int HelpIndex::last_of(int p) const {
     return p < primary_count() ? primary(p + 1).first_secondary - 1 : secondary_count();
@@ -56,7 +58,9 @@ bool read_help_line(std::FILE* file, std::string& line, long& position) {
     return any;
 }
 
-static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+static char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool same_topic(const std::string& a, const std::string& b) {
     const std::size_t na = a.size() < max_topic_name ? a.size() : max_topic_name;
@@ -71,7 +75,9 @@ static std::string topic_name(const std::string& text) {
     return text.size() > max_topic_name ? text.substr(0, max_topic_name) : text;
 }
 
-HelpFile::~HelpFile() { close(); }
+HelpFile::~HelpFile() {
+    close();
+}
 
 void HelpFile::close() {
     if (file_) std::fclose(file_);
@@ -104,12 +110,14 @@ HelpOpen HelpFile::adopt(std::FILE* file) {
         const LineKind kind = classify_line(line);
         if (kind == LineKind::primary) {
             if (index_.primary_count() == max_primary_topics) break;
-            index_.primary_topics.push_back(PrimaryTopic{topic_name(line), index_.secondary_count() + 1, position});
+            index_.primary_topics.push_back(
+                PrimaryTopic{topic_name(line), index_.secondary_count() + 1, position});
         } else if (kind == LineKind::secondary) {
             // A secondary topic above every primary belongs to none and is not indexed.
             if (index_.primary_count() == 0) continue;
             if (index_.secondary_count() == max_secondary_topics) break;
-            index_.secondary_topics.push_back(SecondaryTopic{topic_name(line.substr(1)), line_start});
+            index_.secondary_topics.push_back(
+                SecondaryTopic{topic_name(line.substr(1)), line_start});
         }
     }
     return HelpOpen::ok;

@@ -73,7 +73,7 @@ struct TopicPage {
 enum class HelpOpen { ok, not_found, wrong_format };
 
 class HelpFile {
-public:
+  public:
     HelpFile() = default;
     ~HelpFile();
     HelpFile(const HelpFile&) = delete;
@@ -93,7 +93,7 @@ public:
     // the first other line. False when s is out of range or the file cannot be read there.
     bool read_topic(int s, TopicPage& page);
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     HelpIndex index_;
 };

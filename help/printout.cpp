@@ -3,7 +3,9 @@
 namespace zota::help {
 
 // Control bytes would drive the printer rather than print; they go out as 0xFE.
-static char printable(char c) { return static_cast<unsigned char>(c) < 32 ? '\xFE' : c; }
+static char printable(char c) {
+    return static_cast<unsigned char>(c) < 32 ? '\xFE' : c;
+}
 
 std::string format_printout(const TopicPage& page) {
     std::string title = std::string(12, ' ') + std::string(50, '=');
@@ -20,7 +22,8 @@ std::string format_printout(const TopicPage& page) {
     std::string out = "\r\n" + title;
     for (const std::string& line : page.lines) {
         out += "\r\n";
-        for (std::size_t i = 0; i < line.size() && i < printed_width; ++i) out += printable(line[i]);
+        for (std::size_t i = 0; i < line.size() && i < printed_width; ++i)
+            out += printable(line[i]);
     }
     out += '\f';
     return out;

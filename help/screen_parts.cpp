@@ -12,7 +12,8 @@ void put_clipped(int column, int row, std::uint8_t character, std::uint8_t attri
 
 void put_text_clipped(int column, int row, const std::string& text, std::uint8_t attribute) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        put_clipped(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]), attribute);
+        put_clipped(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]),
+                    attribute);
 }
 
 void fill_row(int row, std::uint8_t character, std::uint8_t attribute) {
@@ -25,7 +26,9 @@ int read_viewer_key() {
     return key;
 }
 
-int poll_viewer_key() { return console::key_available() ? read_viewer_key() : 0; }
+int poll_viewer_key() {
+    return console::key_available() ? read_viewer_key() : 0;
+}
 
 static void to_cell(int x, int y, int& column, int& row) {
     column = x / 8 + 1;

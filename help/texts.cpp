@@ -28,7 +28,8 @@ std::string file_rules_text() {
         "Blank lines contain only CR-LF characters.",
     };
     std::string text = "\n\n  Help Text Files are ASCII files that conform to the following rules:";
-    for (const char* rule : rules) text += std::string("\n\n    \xF9 ") + rule;
+    for (const char* rule : rules)
+        text += std::string("\n\n    \xF9 ") + rule;
     return text;
 }
 

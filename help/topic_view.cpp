@@ -21,7 +21,18 @@ constexpr std::uint8_t alarm_colour = attr(15, 4);
 constexpr int bar_row = 25;
 constexpr int printer_port = 0;  // PRN
 
-enum class Field { print, previous, next, line_down, line_up, page_down, page_up, quit, back, none };
+enum class Field {
+    print,
+    previous,
+    next,
+    line_down,
+    line_up,
+    page_down,
+    page_up,
+    quit,
+    back,
+    none
+};
 
 // The bar of row 25: each field between bar characters from column 3; the columns a mouse
 // press answers to are the field's own cells.
@@ -31,16 +42,11 @@ struct BarField {
     const char* text;
 };
 constexpr BarField bar_fields[] = {
-    {Field::print, 4, 10, " Print "},
-    {Field::none, 12, 29, " ESC=Back P=Print "},
-    {Field::previous, 31, 33, " - "},
-    {Field::next, 35, 37, " + "},
-    {Field::line_down, 39, 43, "  \x19  "},
-    {Field::line_up, 45, 49, "  \x18  "},
-    {Field::page_down, 51, 56, " Pgdn "},
-    {Field::page_up, 58, 63, " Pgup "},
-    {Field::quit, 65, 70, " Quit "},
-    {Field::back, 72, 77, " Back "},
+    {Field::print, 4, 10, " Print "},       {Field::none, 12, 29, " ESC=Back P=Print "},
+    {Field::previous, 31, 33, " - "},       {Field::next, 35, 37, " + "},
+    {Field::line_down, 39, 43, "  \x19  "}, {Field::line_up, 45, 49, "  \x18  "},
+    {Field::page_down, 51, 56, " Pgdn "},   {Field::page_up, 58, 63, " Pgup "},
+    {Field::quit, 65, 70, " Quit "},        {Field::back, 72, 77, " Back "},
 };
 
 Field field_at(int column) {
@@ -69,9 +75,11 @@ void draw_bar(const PageView& view) {
     fill_row(bar_row, ' ', bar_colour);
     put_clipped(3, bar_row, bar_character, bar_colour);
     for (const BarField& f : bar_fields) {
-        const bool hidden = ((f.field == Field::line_up || f.field == Field::page_up) && view.at_first_page()) ||
-                            ((f.field == Field::line_down || f.field == Field::page_down) && view.at_last_page());
-        const std::string text = hidden ? std::string(static_cast<std::size_t>(f.last - f.first + 1), ' ') : f.text;
+        const bool hidden =
+            ((f.field == Field::line_up || f.field == Field::page_up) && view.at_first_page()) ||
+            ((f.field == Field::line_down || f.field == Field::page_down) && view.at_last_page());
+        const std::string text =
+            hidden ? std::string(static_cast<std::size_t>(f.last - f.first + 1), ' ') : f.text;
         put_text_clipped(f.first, bar_row, text, bar_colour);
         put_clipped(f.last + 1, bar_row, bar_character, bar_colour);
     }
@@ -80,9 +88,10 @@ void draw_bar(const PageView& view) {
 void draw_lines(const TopicPage& page, const PageView& view) {
     for (int r = 0; r < page_rows; ++r) {
         const int line = view.top + r;
-        const std::string text = line < static_cast<int>(page.lines.size())
-                                     ? page.lines[static_cast<std::size_t>(line)].substr(0, page_width)
-                                     : std::string(page_width, ' ');
+        const std::string text =
+            line < static_cast<int>(page.lines.size())
+                ? page.lines[static_cast<std::size_t>(line)].substr(0, page_width)
+                : std::string(page_width, ' ');
         put_text_clipped(2, 2 + r, text, text_colour);
     }
     draw_bar(view);
@@ -136,19 +145,36 @@ TopicExit show_topic(HelpFile& file, int& secondary, bool mouse) {
     // One action of a key or a bar field; returns true when the topic view ends.
     auto act = [&](Field field, TopicExit& exit) {
         switch (field) {
-        case Field::line_up: view.line_up(); break;
-        case Field::line_down: view.line_down(); break;
-        case Field::page_up: view.page_up(); break;
-        case Field::page_down: view.page_down(); break;
-        case Field::next: go_to_topic(secondary + 1); return false;
-        case Field::previous: go_to_topic(secondary - 1); return false;
-        case Field::print:
-            print_topic(page);
-            draw_all(page, view);
-            return false;
-        case Field::quit: exit = TopicExit::quit; return true;
-        case Field::back: exit = TopicExit::back; return true;
-        case Field::none: return false;
+            case Field::line_up:
+                view.line_up();
+                break;
+            case Field::line_down:
+                view.line_down();
+                break;
+            case Field::page_up:
+                view.page_up();
+                break;
+            case Field::page_down:
+                view.page_down();
+                break;
+            case Field::next:
+                go_to_topic(secondary + 1);
+                return false;
+            case Field::previous:
+                go_to_topic(secondary - 1);
+                return false;
+            case Field::print:
+                print_topic(page);
+                draw_all(page, view);
+                return false;
+            case Field::quit:
+                exit = TopicExit::quit;
+                return true;
+            case Field::back:
+                exit = TopicExit::back;
+                return true;
+            case Field::none:
+                return false;
         }
         draw_lines(page, view);
         return false;
@@ -159,10 +185,15 @@ TopicExit show_topic(HelpFile& file, int& secondary, bool mouse) {
         Field field;
     };
     static constexpr KeyAction key_actions[] = {
-        {keys::extended(keys::up), Field::line_up},       {keys::extended(keys::down), Field::line_down},
-        {keys::extended(keys::page_up), Field::page_up},  {keys::extended(keys::page_down), Field::page_down},
-        {'+', Field::next},  {'-', Field::previous},      {'P', Field::print},
-        {'p', Field::print}, {keys::escape, Field::back},
+        {keys::extended(keys::up), Field::line_up},
+        {keys::extended(keys::down), Field::line_down},
+        {keys::extended(keys::page_up), Field::page_up},
+        {keys::extended(keys::page_down), Field::page_down},
+        {'+', Field::next},
+        {'-', Field::previous},
+        {'P', Field::print},
+        {'p', Field::print},
+        {keys::escape, Field::back},
     };
 
     TopicExit exit = TopicExit::back;

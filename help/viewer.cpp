@@ -30,7 +30,9 @@ constexpr int bar_row = 25;
 constexpr int quit_first = 65, quit_last = 70;
 constexpr int back_first = 72, back_last = 77;
 
-void teletype(const std::string& text) { console::print(text); }
+void teletype(const std::string& text) {
+    console::print(text);
+}
 
 void clear_screen() {
     console::set_window(1, 1, console::columns, console::rows);
@@ -38,7 +40,9 @@ void clear_screen() {
     console::clear_window();
 }
 
-void wait_any_key() { read_viewer_key(); }
+void wait_any_key() {
+    read_viewer_key();
+}
 
 enum class MenuExit { chosen, leave, back, quit };
 
@@ -50,7 +54,8 @@ struct Menu {
 
 int longest_name(const std::vector<std::string>& names) {
     std::size_t longest = 0;
-    for (const std::string& name : names) longest = name.size() > longest ? name.size() : longest;
+    for (const std::string& name : names)
+        longest = name.size() > longest ? name.size() : longest;
     return static_cast<int>(longest);
 }
 
@@ -69,7 +74,8 @@ void put_centred(int left, int right, int row, const std::string& text, std::uin
 void draw_menu(const Menu& menu, const MenuLayout& layout, int selection) {
     fill_row(1, ' ', title_colour);
     put_centred(1, console::columns, 1, viewer_title, title_colour);
-    for (int row = 2; row <= 24; ++row) fill_row(row, shade_character, backdrop_colour);
+    for (int row = 2; row <= 24; ++row)
+        fill_row(row, shade_character, backdrop_colour);
 
     const int left = layout.frame_left(), right = layout.frame_right();
     const int top = layout.frame_top(), bottom = layout.frame_bottom();
@@ -77,7 +83,8 @@ void draw_menu(const Menu& menu, const MenuLayout& layout, int selection) {
     if (menu.topic_menu) put_centred(left, right, top - 3, categories_title, upper_title_colour);
 
     for (int row = top + 1; row < bottom; ++row)
-        for (int column = left + 1; column < right; ++column) put_clipped(column, row, ' ', panel_colour);
+        for (int column = left + 1; column < right; ++column)
+            put_clipped(column, row, ' ', panel_colour);
     // Lit from the top left: the top and left edges dark, the bottom and right edges white.
     for (int column = left; column <= right; ++column) {
         put_clipped(column, top, 0xC4, dark_edge_colour);
@@ -91,23 +98,25 @@ void draw_menu(const Menu& menu, const MenuLayout& layout, int selection) {
     put_clipped(right, top, 0xBF, dark_edge_colour);
     put_clipped(left, bottom, 0xC0, light_edge_colour);
     put_clipped(right, bottom, 0xD9, light_edge_colour);
-    for (int row = top + 1; row <= bottom + 1; ++row) put_clipped(right + 1, row, shade_character, shadow_colour);
+    for (int row = top + 1; row <= bottom + 1; ++row)
+        put_clipped(right + 1, row, shade_character, shadow_colour);
     for (int column = left + 1; column <= right + 1; ++column)
         put_clipped(column, bottom + 1, shade_character, shadow_colour);
 
-    for (int k = 0; k < layout.count; ++k) draw_entry(menu, layout, k, k == selection);
+    for (int k = 0; k < layout.count; ++k)
+        draw_entry(menu, layout, k, k == selection);
 
     fill_row(bar_row, ' ', bar_colour);
-    const std::string hint = std::string("    Click Mouse on Topic ... or Press ") + "\x18 \x19 \x1B \x1A " +
-                             "ENTER and ESC" + "    " + "\xB3 Quit \xB3";
+    const std::string hint = std::string("    Click Mouse on Topic ... or Press ") +
+                             "\x18 \x19 \x1B \x1A " + "ENTER and ESC" + "    " + "\xB3 Quit \xB3";
     put_text_clipped(1, bar_row, hint, bar_colour);
     if (menu.topic_menu) put_text_clipped(73, bar_row, "Back \xB3", bar_colour);
 }
 
 // Shows a menu and waits for a choice. `selection` is the entry chosen (or last selected).
 MenuExit run_menu(const Menu& menu, int& selection, bool mouse) {
-    const MenuLayout layout = layout_menu(static_cast<int>(menu.names.size()), longest_name(menu.names),
-                                          menu.topic_menu);
+    const MenuLayout layout =
+        layout_menu(static_cast<int>(menu.names.size()), longest_name(menu.names), menu.topic_menu);
     if (!layout.shown) return menu.topic_menu ? MenuExit::back : MenuExit::leave;
     const int count = layout.count;
     if (selection < 0 || selection >= count) selection = 0;
@@ -142,7 +151,8 @@ MenuExit run_menu(const Menu& menu, int& selection, bool mouse) {
         const int key = mouse ? poll_viewer_key() : read_viewer_key();
         if (key != 0) {
             for (const KeyMove& m : key_moves)
-                if (m.key == key) move_to(selection + m.direction * (m.rows_per_step ? layout.rows : 1));
+                if (m.key == key)
+                    move_to(selection + m.direction * (m.rows_per_step ? layout.rows : 1));
             if (key == keys::enter && count > 0) return MenuExit::chosen;
             if (key == keys::escape) return menu.topic_menu ? MenuExit::back : MenuExit::leave;
             continue;
@@ -181,31 +191,32 @@ struct Place {
 };
 
 class Viewer {
-public:
+  public:
     Viewer(HelpFile& file, bool mouse) : file_(file), index_(file.index()), mouse_(mouse) {}
 
     void run(Place place) {
         for (;;) {
             switch (place.screen) {
-            case StartScreen::category_menu:
-                if (!category_menu(place)) return;
-                break;
-            case StartScreen::topic_menu:
-                if (!topic_menu(place)) return;
-                break;
-            case StartScreen::topic:
-                if (!topic(place)) return;
-                break;
+                case StartScreen::category_menu:
+                    if (!category_menu(place)) return;
+                    break;
+                case StartScreen::topic_menu:
+                    if (!topic_menu(place)) return;
+                    break;
+                case StartScreen::topic:
+                    if (!topic(place)) return;
+                    break;
             }
         }
     }
 
-private:
+  private:
     // Each returns false when the viewer ends, else sets the next place.
     bool category_menu(Place& place) {
         Menu menu;
         menu.title = categories_title;
-        for (const PrimaryTopic& p : index_.primary_topics) menu.names.push_back(p.name);
+        for (const PrimaryTopic& p : index_.primary_topics)
+            menu.names.push_back(p.name);
         if (run_menu(menu, category_selection_, mouse_) != MenuExit::chosen) return false;
         place = open_primary(category_selection_ + 1);
         return true;
@@ -220,12 +231,19 @@ private:
         Menu menu;
         menu.topic_menu = true;
         menu.title = " " + index_.primary(p).name + " Topics ";
-        for (int s = index_.first_of(p); s <= index_.last_of(p); ++s) menu.names.push_back(index_.secondary(s).name);
-        int selection = place.secondary >= index_.first_of(p) ? place.secondary - index_.first_of(p) : 0;
+        for (int s = index_.first_of(p); s <= index_.last_of(p); ++s)
+            menu.names.push_back(index_.secondary(s).name);
+        int selection =
+            place.secondary >= index_.first_of(p) ? place.secondary - index_.first_of(p) : 0;
         switch (run_menu(menu, selection, mouse_)) {
-        case MenuExit::chosen: place = Place{StartScreen::topic, p, index_.first_of(p) + selection}; return true;
-        case MenuExit::quit: return false;
-        default: place = Place{StartScreen::category_menu, 0, 0}; return true;
+            case MenuExit::chosen:
+                place = Place{StartScreen::topic, p, index_.first_of(p) + selection};
+                return true;
+            case MenuExit::quit:
+                return false;
+            default:
+                place = Place{StartScreen::category_menu, 0, 0};
+                return true;
         }
     }
 

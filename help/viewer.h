@@ -8,7 +8,7 @@
 namespace zota::help {
 
 // Exit statuses of the viewer.
-constexpr int viewer_done = 0;        // the user left the viewer (also after the usage text)
+constexpr int viewer_done = 0;         // the user left the viewer (also after the usage text)
 constexpr int viewer_file_failed = 1;  // the help file was missing or not a help file
 constexpr int viewer_no_console = 2;   // no text console could be opened
 

@@ -27,7 +27,7 @@ using Stroke = std::vector<HersheyPoint>;
 
 // Grid placement of the source coordinates (which are offsets from 'R', y down).
 constexpr double grid_per_unit = 10.0 / 21.0;  // capital height 21 units -> 10 grid steps
-constexpr double baseline_unit = 9.0;           // the source's baseline
+constexpr double baseline_unit = 9.0;          // the source's baseline
 constexpr int baseline_row = 3;
 constexpr int centre_column = 5;
 
@@ -36,7 +36,8 @@ bool read_file(const char* path, std::string& bytes) {
     if (!file) return false;
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
@@ -47,7 +48,8 @@ bool read_file(const char* path, std::string& bytes) {
 // " R" lifts the pen. Returns false at the end of the source or on a malformed entry.
 bool next_glyph(const std::string& source, std::size_t& at, std::vector<Stroke>& strokes) {
     strokes.clear();
-    while (at < source.size() && (source[at] == '\n' || source[at] == '\r')) ++at;
+    while (at < source.size() && (source[at] == '\n' || source[at] == '\r'))
+        ++at;
     if (at + 8 > source.size()) return false;
     const std::string count_text = source.substr(at + 5, 3);
     at += 8;
@@ -73,7 +75,8 @@ bool next_glyph(const std::string& source, std::size_t& at, std::vector<Stroke>&
             stroke.clear();
             continue;
         }
-        stroke.push_back(HersheyPoint{static_cast<double>(cx - 'R'), static_cast<double>(cy - 'R')});
+        stroke.push_back(
+            HersheyPoint{static_cast<double>(cx - 'R'), static_cast<double>(cy - 'R')});
     }
     if (!stroke.empty()) strokes.push_back(stroke);
     return true;
@@ -137,7 +140,8 @@ GridPolygon grid_stroke(const Stroke& stroke, double tolerance) {
         if (!polygon.empty() && polygon.back() == g) continue;
         const std::size_t n = polygon.size();
         if (n >= 2) {
-            const int ax = polygon[n - 1].x - polygon[n - 2].x, ay = polygon[n - 1].y - polygon[n - 2].y;
+            const int ax = polygon[n - 1].x - polygon[n - 2].x,
+                      ay = polygon[n - 1].y - polygon[n - 2].y;
             const int bx = g.x - polygon[n - 1].x, by = g.y - polygon[n - 1].y;
             if (ax * by == ay * bx && ax * bx + ay * by > 0) polygon.pop_back();
         }
@@ -149,7 +153,8 @@ GridPolygon grid_stroke(const Stroke& stroke, double tolerance) {
 
 std::vector<GridPolygon> grid_glyph(const std::vector<Stroke>& strokes, double tolerance) {
     std::vector<GridPolygon> polygons;
-    for (const Stroke& stroke : strokes) polygons.push_back(grid_stroke(stroke, tolerance));
+    for (const Stroke& stroke : strokes)
+        polygons.push_back(grid_stroke(stroke, tolerance));
     return polygons;
 }
 

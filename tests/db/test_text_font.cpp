@@ -36,14 +36,18 @@ TEST(TextFont, LoadAcceptsExactlyTheFileSizeOrMore) {
         int result;
     };
     const Case cases[] = {
-        {"missing", -1, 0}, {"empty", 0, -1}, {"one short", font_file_size - 1, -1},
-        {"exact", font_file_size, 1}, {"one extra", font_file_size + 1, 1},
+        {"missing", -1, 0},
+        {"empty", 0, -1},
+        {"one short", font_file_size - 1, -1},
+        {"exact", font_file_size, 1},
+        {"one extra", font_file_size + 1, 1},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(std::string(c.name) + ".DBD");
         if (c.size >= 0) {
             std::string bytes(static_cast<std::size_t>(c.size), '\0');
-            for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>(i % 251);
             ASSERT_TRUE(test::write_file(path, bytes));
         }
         TextFont font;
@@ -71,7 +75,8 @@ TEST(TextFont, RecordOffsetsCoverCodes32To127) {
 
 TEST(TextFont, EncoderFollowsTheFontMakerRules) {
     std::vector<GridPoint> long_run;
-    for (int i = 0; i < 200; ++i) long_run.push_back({i % 15, i % 7});
+    for (int i = 0; i < 200; ++i)
+        long_run.push_back({i % 15, i % 7});
     const std::vector<GridPoint> point125(125, GridPoint{1, 1});
     const std::vector<GridPoint> point126(126, GridPoint{1, 1});
     struct Case {
@@ -131,12 +136,14 @@ TEST(TextFont, DecodeReadsPolygonsUpToTheEmptyOne) {
     EXPECT_EQ(polygons[1], (GridPolygon{{7, 8}}));
 
     // A record of 128 point bytes with no end at all stops at the record's end.
-    for (int i = 0; i < font_record_size; ++i) record[i] = 0x21;
+    for (int i = 0; i < font_record_size; ++i)
+        record[i] = 0x21;
     const std::vector<GridPolygon> full = decode_character(record);
     ASSERT_EQ(full.size(), 1u);
     EXPECT_EQ(full[0].size(), 128u);
 
-    for (int i = 0; i < font_record_size; ++i) record[i] = 255;
+    for (int i = 0; i < font_record_size; ++i)
+        record[i] = 255;
     EXPECT_TRUE(decode_character(record).empty());
 
     TextFont font;
@@ -148,10 +155,11 @@ TEST(TextFont, DecodeReadsPolygonsUpToTheEmptyOne) {
 }
 
 TEST(TextFont, TextSizesAreMultiplesOf15InRange) {
-    const long cases[][2] = {{29, 15}, {44, 30}, {40000, 30720}, {0, 15}, {15, 15},
-                             {-44, 30}, {30720, 30720}, {30734, 30720}, {LONG_MIN, 30720},
-                             {LONG_MAX, 30720}};
-    for (const auto& c : cases) EXPECT_EQ(round_text_size(c[0]), c[1]) << c[0];
+    const long cases[][2] = {{29, 15},          {44, 30},         {40000, 30720}, {0, 15},
+                             {15, 15},          {-44, 30},        {30720, 30720}, {30734, 30720},
+                             {LONG_MIN, 30720}, {LONG_MAX, 30720}};
+    for (const auto& c : cases)
+        EXPECT_EQ(round_text_size(c[0]), c[1]) << c[0];
 }
 
 TEST(TextFont, AdvanceRoundsHalvesAwayFromZero) {
@@ -167,8 +175,8 @@ TEST(TextFont, PlacementScalesShiftsTurnsAndMoves) {
     // Integer division of the product, the second character one advance along.
     EXPECT_EQ(place_character_point({7, 8}, 1, 20, 15, 0, {100, 200}), (FontPoint{124, 210}));
     // Each orientation maps the grid point (1, 2) at size 15 as its table says.
-    const FontPoint images[8] = {{1, 2}, {-2, 1}, {-1, -2}, {2, -1},
-                                 {1, -2}, {2, 1}, {-1, 2}, {-2, -1}};
+    const FontPoint images[8] = {{1, 2},  {-2, 1}, {-1, -2}, {2, -1},
+                                 {1, -2}, {2, 1},  {-1, 2},  {-2, -1}};
     for (int o = 0; o < 8; ++o)
         EXPECT_EQ(place_character_point({1, 2}, 0, 15, 11, o, {10, 10}),
                   (FontPoint{10 + images[o].x, 10 + images[o].y}))

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int cell = 72;       // pixels per glyph box
+constexpr int cell = 72;        // pixels per glyph box
 constexpr int glyph_size = 60;  // text size in pixels: grid step 4
 constexpr int margin = 12;
 constexpr int width = 16 * cell + 2 * margin;
@@ -37,7 +37,8 @@ struct Image {
         int error = dx + dy;
         for (;;) {
             for (int ox = 0; ox < 2; ++ox)
-                for (int oy = 0; oy < 2; ++oy) put(x0 + ox, y0 + oy, r, g, b);
+                for (int oy = 0; oy < 2; ++oy)
+                    put(x0 + ox, y0 + oy, r, g, b);
             if (x0 == x1 && y0 == y1) break;
             const int e2 = 2 * error;
             if (e2 >= dy) {
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
         const int bottom = margin + (k / 16) * cell + cell - 6;
         for (int g = 0; g <= 15; ++g) {
             const unsigned char shade = g == 3 ? 150 : 225;  // grid row 3 is the baseline
-            image.line(left, bottom - g * step, left + 15 * step, bottom - g * step, shade, 225, 255);
+            image.line(left, bottom - g * step, left + 15 * step, bottom - g * step, shade, 225,
+                       255);
             image.line(left + g * step, bottom, left + g * step, bottom - 15 * step, 225, 225, 255);
         }
         draw_text(image, font, std::string(1, static_cast<char>(32 + k)), left, bottom, glyph_size);

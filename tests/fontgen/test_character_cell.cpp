@@ -23,20 +23,26 @@ struct Bp5 {
         paths.push_back(Path{1, 0, static_cast<std::uint16_t>(points.empty() ? 0 : first)});
         for (std::size_t i = 0; i < points.size(); ++i) {
             const bool last = i + 1 == points.size();
-            vertices.push_back(Vertex{static_cast<std::uint16_t>(path), points[i].x, points[i].y,
-                                      static_cast<std::uint16_t>(last ? 0 : first + static_cast<int>(i) + 1)});
+            vertices.push_back(
+                Vertex{static_cast<std::uint16_t>(path), points[i].x, points[i].y,
+                       static_cast<std::uint16_t>(last ? 0 : first + static_cast<int>(i) + 1)});
         }
         return *this;
     }
     std::string bytes() const {
         std::string out;
-        auto add = [&](const std::uint8_t* p, int n) { out.append(reinterpret_cast<const char*>(p), n); };
+        auto add = [&](const std::uint8_t* p, int n) {
+            out.append(reinterpret_cast<const char*>(p), n);
+        };
         std::uint8_t r[box_bytes];
-        for (const Box& b : boxes) encode_box(b, r), add(r, box_bytes);
+        for (const Box& b : boxes)
+            encode_box(b, r), add(r, box_bytes);
         if (terminators) out.append(box_bytes, '\0');
-        for (const Path& p : paths) encode_path(p, r), add(r, path_bytes);
+        for (const Path& p : paths)
+            encode_path(p, r), add(r, path_bytes);
         if (terminators) out.append(path_bytes, '\0');
-        for (const Vertex& v : vertices) encode_vertex(v, r), add(r, vertex_bytes);
+        for (const Vertex& v : vertices)
+            encode_vertex(v, r), add(r, vertex_bytes);
         if (terminators) out.append(vertex_bytes, '\0');
         return out;
     }
@@ -46,14 +52,15 @@ std::string record_hex(const TextFont& font, int code, int n) {
     std::string text;
     char hex[4];
     for (int i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, "%02X", font.bytes[static_cast<std::size_t>(font_record_offset(code) + i)]);
+        std::snprintf(hex, sizeof hex, "%02X",
+                      font.bytes[static_cast<std::size_t>(font_record_offset(code) + i)]);
         text += (i ? " " : "") + std::string(hex);
     }
     return text;
 }
 
 class CharacterCells : public ::testing::Test {
-protected:
+  protected:
     CharacterCell read(const std::string& bytes) {
         EXPECT_TRUE(test::write_file(dir.file("CELL.BP5"), bytes));
         CharacterCell cell;
@@ -77,8 +84,10 @@ TEST_F(CharacterCells, TriangleForAGivesTheRecordBytes) {
     EXPECT_EQ(record_hex(font, 'A', 6), "00 F0 0F FF FF FF");
     for (int i = 5; i < font_record_size; ++i)
         EXPECT_EQ(font.bytes[static_cast<std::size_t>(font_record_offset('A') + i)], 255) << i;
-    EXPECT_EQ(font.bytes[static_cast<std::size_t>(font_record_offset('A') - 1)], 0) << "record @ untouched";
-    EXPECT_EQ(font.bytes[static_cast<std::size_t>(font_record_offset('B'))], 0) << "record B untouched";
+    EXPECT_EQ(font.bytes[static_cast<std::size_t>(font_record_offset('A') - 1)], 0)
+        << "record @ untouched";
+    EXPECT_EQ(font.bytes[static_cast<std::size_t>(font_record_offset('B'))], 0)
+        << "record B untouched";
 }
 
 TEST_F(CharacterCells, NoPathsInstallsAnEmptyCharacter) {
@@ -90,7 +99,8 @@ TEST_F(CharacterCells, NoPathsInstallsAnEmptyCharacter) {
 
 TEST_F(CharacterCells, InstallingAgainReplacesTheWholeShape) {
     Bp5 big;
-    for (int i = 0; i < 10; ++i) big.polygon({{i, 0}, {i, 14}, {14, i}});
+    for (int i = 0; i < 10; ++i)
+        big.polygon({{i, 0}, {i, 14}, {14, i}});
     Bp5 small;
     small.polygon({{1, 2}, {3, 4}});
     TextFont font;
@@ -106,8 +116,10 @@ TEST_F(CharacterCells, InstallingAgainReplacesTheWholeShape) {
 
 TEST_F(CharacterCells, SectionsBeyondOnePageAreCutAndSkipped) {
     Bp5 bp5;
-    for (int i = 0; i < 500; ++i) bp5.boxes.push_back(Box{1, i, i, i + 1, i + 1});
-    for (int i = 0; i < 1100; ++i) bp5.polygon({{i % 16, 1}, {1, i % 16}});  // 2200 vertices
+    for (int i = 0; i < 500; ++i)
+        bp5.boxes.push_back(Box{1, i, i, i + 1, i + 1});
+    for (int i = 0; i < 1100; ++i)
+        bp5.polygon({{i % 16, 1}, {1, i % 16}});  // 2200 vertices
     const CharacterCell cell = read(bp5.bytes());
     EXPECT_EQ(cell.boxes, cell_box_limit);
     ASSERT_EQ(cell.paths.size(), static_cast<std::size_t>(cell_path_limit));
@@ -122,11 +134,11 @@ TEST_F(CharacterCells, SectionsBeyondOnePageAreCutAndSkipped) {
 TEST_F(CharacterCells, BrokenReferencesEndTheirChain) {
     Bp5 bp5;
     bp5.polygon({{1, 1}, {2, 2}, {3, 3}});  // vertices 1..3
-    bp5.polygon({});                         // no vertex at all
-    bp5.paths.push_back(Path{1, 0, 99});     // first vertex beyond the file
-    bp5.polygon({{4, 4}, {5, 5}});           // vertices 4..5
-    bp5.vertices[4].next = 4;                // 5 -> 4 -> 5 ...: a circle
-    bp5.vertices[1].next = 200;              // 2 -> nowhere
+    bp5.polygon({});                        // no vertex at all
+    bp5.paths.push_back(Path{1, 0, 99});    // first vertex beyond the file
+    bp5.polygon({{4, 4}, {5, 5}});          // vertices 4..5
+    bp5.vertices[4].next = 4;               // 5 -> 4 -> 5 ...: a circle
+    bp5.vertices[1].next = 200;             // 2 -> nowhere
     const std::vector<GridPolygon> polygons = cell_polygons(read(bp5.bytes()));
     ASSERT_EQ(polygons.size(), 2u);
     EXPECT_EQ(polygons[0], (GridPolygon{{1, 1}, {2, 2}}));
@@ -140,7 +152,8 @@ TEST_F(CharacterCells, CutAndMissingFilesAreHandled) {
     std::string bytes = bp5.bytes();  // no terminators: the sections run to the file's end
     const CharacterCell all_boxes = read(bytes);
     EXPECT_EQ(all_boxes.paths.size(), 0u);  // without terminators every record reads as a box
-    bytes = std::string(box_bytes, '\0') + std::string(path_bytes, '\0') + bp5.bytes().substr(8, 20);
+    bytes =
+        std::string(box_bytes, '\0') + std::string(path_bytes, '\0') + bp5.bytes().substr(8, 20);
     const CharacterCell cut = read(bytes);
     EXPECT_EQ(cut.vertices.size(), 1u);  // the second vertex is cut off
     CharacterCell cell;

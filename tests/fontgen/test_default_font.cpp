@@ -25,7 +25,7 @@ Bounds bounds_of(const std::vector<GridPolygon>& polygons) {
 }
 
 class DefaultFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string path = test::product_dir() + "/TFF.DBD";
         ASSERT_EQ(test::read_file(path).size(), static_cast<std::size_t>(font_file_size));

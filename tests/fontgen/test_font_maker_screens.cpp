@@ -13,7 +13,8 @@ namespace {
 
 std::string shell_word(const std::string& word) {
     std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -44,17 +45,19 @@ std::string bp5(const std::vector<std::vector<GridPoint>>& polygons) {
 }
 
 class FontMakerScreens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(test::write_file(dir.file("TRI.BP5"), bp5({{{0, 0}, {15, 0}, {0, 15}}})));
         ASSERT_TRUE(test::write_file(dir.file("EMPTY.BP5"), bp5({})));
-        ASSERT_TRUE(test::write_file(dir.file("BAR.BP5"), bp5({{{2, 3}, {4, 5}}, {{6, 7}, {8, 9}}})));
+        ASSERT_TRUE(
+            test::write_file(dir.file("BAR.BP5"), bp5({{{2, 3}, {4, 5}}, {{6, 7}, {8, 9}}})));
     }
     int run_fontgen(const std::string& script, const std::vector<std::string>& args = {}) {
         EXPECT_TRUE(test::write_file(dir.file("script.txt"), script));
         std::string command = "cd " + shell_word(dir.path()) + " && ZOTA_CONSOLE=headless " +
                               shell_word(test::product_dir() + "/fontgen") + " --script script.txt";
-        for (const std::string& a : args) command += " " + shell_word(a);
+        for (const std::string& a : args)
+            command += " " + shell_word(a);
         const test::RunResult result = test::run("timeout 60 sh -c " + shell_word(command));
         last_output = result.output;
         return result.status;
@@ -65,7 +68,8 @@ protected:
         char hex[4];
         for (int i = 0; i < n; ++i) {
             std::snprintf(hex, sizeof hex, "%02X",
-                          static_cast<unsigned char>(font[static_cast<std::size_t>(font_record_offset(code) + i)]));
+                          static_cast<unsigned char>(
+                              font[static_cast<std::size_t>(font_record_offset(code) + i)]));
             text += (i ? " " : "") + std::string(hex);
         }
         return text;
@@ -75,7 +79,9 @@ protected:
 };
 
 TEST_F(FontMakerScreens, TriangleForAInstallsTheRecordAndWritesTheFile) {
-    ASSERT_EQ(run_fontgen("wait 5\nshot start\nline tri\nwait 5\nshot asked\nkey A\nwait 5\nshot ok\n"), 0);
+    ASSERT_EQ(
+        run_fontgen("wait 5\nshot start\nline tri\nwait 5\nshot asked\nkey A\nwait 5\nshot ok\n"),
+        0);
     EXPECT_TRUE(test::matches_golden("fontgen/start.txt", shot("start")));
     EXPECT_TRUE(test::matches_golden("fontgen/asked.txt", shot("asked")));
     EXPECT_TRUE(test::matches_golden("fontgen/installed.txt", shot("ok")));
@@ -100,7 +106,10 @@ TEST_F(FontMakerScreens, EmptyCellAndReplacedCharacter) {
 }
 
 TEST_F(FontMakerScreens, ExtendedAndControlKeysAreIgnoredAtTheKeyQuestion) {
-    ASSERT_EQ(run_fontgen("line TRI\nwait 5\nkey F1\nkey Ctrl+A\nkey Up\nwait 5\nshot asked\nkey B\nwait 30\n"), 0);
+    ASSERT_EQ(
+        run_fontgen(
+            "line TRI\nwait 5\nkey F1\nkey Ctrl+A\nkey Up\nwait 5\nshot asked\nkey B\nwait 30\n"),
+        0);
     EXPECT_TRUE(test::matches_golden("fontgen/asked_again.txt", shot("asked")));
     const std::string font = test::read_file(dir.file("TFF.DBD"));
     EXPECT_EQ(record(font, 'B', 4), "00 F0 0F FF");
@@ -112,7 +121,8 @@ TEST_F(FontMakerScreens, EnterAtTheKeyQuestionEndsWithoutWriting) {
     ASSERT_EQ(run_fontgen("line TRI\nwait 5\nkey Enter\nwait 5\n", {"MINE.DBD"}), 0);
     EXPECT_EQ(test::read_file(dir.file("MINE.DBD")), old_font);
     ASSERT_EQ(run_fontgen("line TRI\nwait 5\nkey Enter\nwait 5\n"), 0);
-    EXPECT_TRUE(test::read_file(dir.file("TFF.DBD")).empty()) << "no file for a new table never used";
+    EXPECT_TRUE(test::read_file(dir.file("TFF.DBD")).empty())
+        << "no file for a new table never used";
 }
 
 TEST_F(FontMakerScreens, WrongLengthFileEndsTheProgram) {
@@ -125,7 +135,8 @@ TEST_F(FontMakerScreens, WrongLengthFileEndsTheProgram) {
 }
 
 TEST_F(FontMakerScreens, MissingCellAsksAgainAndAFailedWriteIsReported) {
-    ASSERT_EQ(run_fontgen("line NOSUCH\nwait 5\nshot missing\nwait 40\nline TRI\nwait 5\nkey A\nwait 5\nshot failed\n",
+    ASSERT_EQ(run_fontgen("line NOSUCH\nwait 5\nshot missing\nwait 40\nline TRI\nwait 5\nkey "
+                          "A\nwait 5\nshot failed\n",
                           {"no/such/folder/TFF.DBD"}),
               0);
     EXPECT_TRUE(test::matches_golden("fontgen/missing_cell.txt", shot("missing")));

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zota::TextFont font;
     font.bytes.fill(255);
     zota::fontgen::install_character(font, 'A', zota::fontgen::cell_polygons(cell));
-    if (font.bytes[static_cast<std::size_t>(zota::font_record_offset('A') + zota::font_record_size - 1)] != 255)
+    if (font.bytes[static_cast<std::size_t>(zota::font_record_offset('A') + zota::font_record_size -
+                                            1)] != 255)
         __builtin_trap();
     return 0;
 }

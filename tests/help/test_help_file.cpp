@@ -9,14 +9,16 @@ namespace zota::help {
 namespace {
 
 // A help file from lines, with the 0xF0 0xF0 first line and CR LF ends.
-std::string help_text(const std::vector<std::string>& lines, const std::string& first = "\xF0\xF0") {
+std::string help_text(const std::vector<std::string>& lines,
+                      const std::string& first = "\xF0\xF0") {
     std::string text = first + "\r\n";
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
 class HelpFiles : public ::testing::Test {
-protected:
+  protected:
     HelpOpen open(const std::string& bytes) {
         path = dir.file("TEST.HLP");
         EXPECT_TRUE(test::write_file(path, bytes));
@@ -45,11 +47,12 @@ TEST(HelpLines, ClassifiedByLeadingBlanksAndLength) {
         LineKind kind;
     };
     const Case cases[] = {
-        {"Editing", LineKind::primary},  {"Ab", LineKind::primary},   {"A", LineKind::text},
-        {" Add", LineKind::secondary},   {" x", LineKind::secondary}, {" ", LineKind::text},
-        {"  text", LineKind::text},      {"", LineKind::text},        {"\tTab", LineKind::primary},
+        {"Editing", LineKind::primary}, {"Ab", LineKind::primary},   {"A", LineKind::text},
+        {" Add", LineKind::secondary},  {" x", LineKind::secondary}, {" ", LineKind::text},
+        {"  text", LineKind::text},     {"", LineKind::text},        {"\tTab", LineKind::primary},
     };
-    for (const Case& c : cases) EXPECT_EQ(classify_line(c.line), c.kind) << '"' << c.line << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(classify_line(c.line), c.kind) << '"' << c.line << '"';
 }
 
 TEST(HelpLines, LongLinesAreCutNotSplit) {
@@ -61,7 +64,8 @@ TEST(HelpLines, LongLinesAreCutNotSplit) {
     ASSERT_NE(f, nullptr);
     std::string line;
     std::vector<std::string> lines;
-    while (read_help_line(f, line)) lines.push_back(line);
+    while (read_help_line(f, line))
+        lines.push_back(line);
     std::fclose(f);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], std::string(79, 'x'));
@@ -117,7 +121,8 @@ TEST_F(HelpFiles, IndexStopsAtItsLimits) {
 
     // 200 secondaries: the 180th and everything after it are not indexed.
     lines.assign({"Only"});
-    for (int s = 1; s <= 200; ++s) lines.push_back(" Topic " + std::to_string(s));
+    for (int s = 1; s <= 200; ++s)
+        lines.push_back(" Topic " + std::to_string(s));
     lines.push_back("Later");
     ASSERT_EQ(open(help_text(lines)), HelpOpen::ok);
     EXPECT_EQ(file.index().primary_count(), 1);
@@ -131,10 +136,10 @@ TEST_F(HelpFiles, IndexStopsAtItsLimits) {
 }
 
 TEST_F(HelpFiles, TopicPagesTakeTextLinesUpToTheNextTopic) {
-    ASSERT_EQ(open(help_text({"Prim", " First", "x", "  two", "", "  four",
-                              "stop", "  after", " Empty", " Last", "  only", " Long " + std::string(60, 'n'),
-                              "  long text"})),
-              HelpOpen::ok);
+    ASSERT_EQ(
+        open(help_text({"Prim", " First", "x", "  two", "", "  four", "stop", "  after", " Empty",
+                        " Last", "  only", " Long " + std::string(60, 'n'), "  long text"})),
+        HelpOpen::ok);
     TopicPage page;
     ASSERT_TRUE(file.read_topic(1, page));
     EXPECT_EQ(page.header, " First");
@@ -158,7 +163,8 @@ TEST_F(HelpFiles, TopicPagesTakeTextLinesUpToTheNextTopic) {
 
 TEST_F(HelpFiles, TopicPagesKeep178Lines) {
     std::vector<std::string> lines{"Prim", " Big"};
-    for (int i = 1; i <= 200; ++i) lines.push_back("  line " + std::to_string(i));
+    for (int i = 1; i <= 200; ++i)
+        lines.push_back("  line " + std::to_string(i));
     ASSERT_EQ(open(help_text(lines)), HelpOpen::ok);
     TopicPage page;
     ASSERT_TRUE(file.read_topic(1, page));
@@ -176,8 +182,8 @@ TEST_F(HelpFiles, DuplicateNamesUnderOnePrimaryOpenTheirOwnTopic) {
 }
 
 TEST_F(HelpFiles, StartTopicsSearchPrimariesThenSecondaries) {
-    ASSERT_EQ(open(help_text({"Alpha", " Shared", " One", "Beta", " Shared", " Two", "Single", " Alone",
-                              "Gamma", " Shared"})),
+    ASSERT_EQ(open(help_text({"Alpha", " Shared", " One", "Beta", " Shared", " Two", "Single",
+                              " Alone", "Gamma", " Shared"})),
               HelpOpen::ok);
     struct Case {
         std::vector<std::string> topics;

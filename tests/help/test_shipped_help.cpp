@@ -13,7 +13,9 @@ namespace {
 
 const char* const shipped_files[] = {"ZHI50.HLP", "ZOTACIR.HLP", "ZOTADRC.HLP"};
 
-std::string path_of(const char* name) { return test::product_dir() + "/" + name; }
+std::string path_of(const char* name) {
+    return test::product_dir() + "/" + name;
+}
 
 // The label as the editor's command line hands it over: the shell drops the blanks around it.
 std::string topic_of_label(const char* label, std::size_t field) {
@@ -25,8 +27,8 @@ std::string topic_of_label(const char* label, std::size_t field) {
 
 bool menu_fits(const MenuLayout& layout, bool topic_menu) {
     const int title_row = layout.frame_top() - (topic_menu ? 3 : 1);
-    return layout.shown && layout.frame_left() >= 1 && layout.frame_right() + 1 <= 80 && title_row >= 2 &&
-           layout.frame_bottom() + 1 <= 24;
+    return layout.shown && layout.frame_left() >= 1 && layout.frame_right() + 1 <= 80 &&
+           title_row >= 2 && layout.frame_bottom() + 1 <= 24;
 }
 
 TEST(ShippedHelp, FilesAreWholeCrLfTextWithinTheIndexLimits) {
@@ -42,12 +44,15 @@ TEST(ShippedHelp, FilesAreWholeCrLfTextWithinTheIndexLimits) {
             ASSERT_NE(end, std::string::npos) << name << ": a line without CR LF";
             const std::string line = bytes.substr(at, end - at);
             ++line_number;
-            EXPECT_EQ(line.find('\n'), std::string::npos) << name << ":" << line_number << ": bare LF";
-            EXPECT_EQ(line.find('\r'), std::string::npos) << name << ":" << line_number << ": bare CR";
+            EXPECT_EQ(line.find('\n'), std::string::npos)
+                << name << ":" << line_number << ": bare LF";
+            EXPECT_EQ(line.find('\r'), std::string::npos)
+                << name << ":" << line_number << ": bare CR";
             // 78 characters fill the page exactly.
             EXPECT_LE(line.size(), 78u) << name << ":" << line_number;
             if (line_number > 1 && line.size() >= 2 && line[0] != ' ') ++primaries;
-            if (line_number > 1 && line.size() >= 2 && line[0] == ' ' && line[1] != ' ') ++secondaries;
+            if (line_number > 1 && line.size() >= 2 && line[0] == ' ' && line[1] != ' ')
+                ++secondaries;
             at = end + 2;
         }
         HelpFile file;
@@ -64,12 +69,14 @@ TEST(ShippedHelp, EveryMenuFitsTheScreenAndEveryTopicHasText) {
         ASSERT_EQ(file.open(path_of(name)), HelpOpen::ok) << name;
         const HelpIndex& index = file.index();
         std::size_t longest = 0;
-        for (const PrimaryTopic& p : index.primary_topics) longest = std::max(longest, p.name.size());
-        EXPECT_TRUE(menu_fits(layout_menu(index.primary_count(), static_cast<int>(longest), false), false))
+        for (const PrimaryTopic& p : index.primary_topics)
+            longest = std::max(longest, p.name.size());
+        EXPECT_TRUE(
+            menu_fits(layout_menu(index.primary_count(), static_cast<int>(longest), false), false))
             << name << ": category menu";
         for (int p = 1; p <= index.primary_count(); ++p) {
-            EXPECT_GE(index.topics_under(p), 2) << name << ": " << index.primary(p).name
-                                                << " (a primary of one topic has no menu)";
+            EXPECT_GE(index.topics_under(p), 2)
+                << name << ": " << index.primary(p).name << " (a primary of one topic has no menu)";
             longest = 0;
             for (int s = index.first_of(p); s <= index.last_of(p); ++s) {
                 longest = std::max(longest, index.secondary(s).name.size());
@@ -82,7 +89,8 @@ TEST(ShippedHelp, EveryMenuFitsTheScreenAndEveryTopicHasText) {
                     EXPECT_FALSE(same_topic(index.secondary(s).name, index.primary(q).name))
                         << name << ": " << index.secondary(s).name;
             }
-            EXPECT_TRUE(menu_fits(layout_menu(index.topics_under(p), static_cast<int>(longest), true), true))
+            EXPECT_TRUE(menu_fits(
+                layout_menu(index.topics_under(p), static_cast<int>(longest), true), true))
                 << name << ": " << index.primary(p).name;
         }
     }
@@ -95,7 +103,8 @@ TEST(ShippedHelp, EditorHelpFindsEveryMenuLabel) {
     for (const editor::CellMenuEntry& entry : editor::cell_menu)
         topics.push_back(topic_of_label(entry.label, sizeof entry.label));
     for (const auto& menu : editor::drawing_menus)
-        for (const editor::MenuEntry& entry : menu) topics.push_back(topic_of_label(entry.label, sizeof entry.label));
+        for (const editor::MenuEntry& entry : menu)
+            topics.push_back(topic_of_label(entry.label, sizeof entry.label));
     for (const std::string& topic : topics) {
         const StartPoint start = find_start(file.index(), {topic});
         EXPECT_EQ(start.screen, StartScreen::topic) << "no topic for the label \"" << topic << "\"";

@@ -19,17 +19,15 @@ TEST(HelpMenus, LayoutFollowsTheColumnAndRowFormula) {
         int columns, rows, first_row, first_column;
     };
     const Case cases[] = {
-        {15, 16, false, true, 2, 8, 9, 23},   // a full category menu
-        {1, 4, true, true, 1, 1, 13, 38},     // one entry, one row lower as a topic menu
-        {13, 6, true, true, 1, 13, 8, 37},    // would start on row 7: moved below the titles
-        {14, 4, true, true, 2, 7, 10, 35},
-        {27, 4, false, true, 2, 14, 6, 35},
+        {15, 16, false, true, 2, 8, 9, 23},  // a full category menu
+        {1, 4, true, true, 1, 1, 13, 38},    // one entry, one row lower as a topic menu
+        {13, 6, true, true, 1, 13, 8, 37},   // would start on row 7: moved below the titles
+        {14, 4, true, true, 2, 7, 10, 35},   {27, 4, false, true, 2, 14, 6, 35},
         {97, 10, false, true, 7, 14, 6, -1},  // at the limit; columns fall off the screen
-        {98, 4, false, false, 8, 13, 6, 17},   // too many entries
+        {98, 4, false, false, 8, 13, 6, 17},  // too many entries
         {10, 73, false, false, 1, 10, 8, 4},  // too wide
-        {14, 37, false, false, 2, 7, 9, 2},
-        {14, 36, false, true, 2, 7, 9, 3},
-        {0, 0, true, true, 1, 0, 14, 40},     // an empty primary: an empty panel
+        {14, 37, false, false, 2, 7, 9, 2},  {14, 36, false, true, 2, 7, 9, 3},
+        {0, 0, true, true, 1, 0, 14, 40},  // an empty primary: an empty panel
     };
     for (const Case& c : cases) {
         const MenuLayout layout = layout_menu(c.count, c.longest, c.topic_menu);
@@ -73,7 +71,8 @@ TEST(HelpPages, ThirtyLinesPageByTwentyOneAndBackToTheTop) {
     EXPECT_EQ(view.top, 0);
     view.line_up();
     EXPECT_EQ(view.top, 0);
-    for (int i = 0; i < 20; ++i) view.line_down();
+    for (int i = 0; i < 20; ++i)
+        view.line_down();
     EXPECT_EQ(view.top, 9);  // stops once 21 lines are left below
     PageView fits{0, 21};
     EXPECT_TRUE(fits.at_first_page() && fits.at_last_page());
@@ -101,7 +100,7 @@ TEST(HelpPrinting, TitleOverRuleThenLinesAndFormFeed) {
 }
 
 class HelpArguments : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* old = std::getenv("ZOTADRIVE");
         had_drive = old != nullptr;
@@ -133,7 +132,10 @@ TEST_F(HelpArguments, FileTopicsAndUsage) {
         {{"c:\\zota5\\zotacir.hlp"}, false, "/drive/zota5/zotacir.hlp", {}},
         {{"docs/Other.Hlp", "x"}, false, "docs/Other.Hlp", {"x"}},
         {{"/drive/ZOTA5/ZOTADRC.HLP"}, false, "/drive/ZOTA5/ZOTADRC.HLP", {}},
-        {{"Key Assignment", "two", "three"}, false, "/drive/ZOTA5/ZHI50.HLP", {"Key Assignment", "two"}},
+        {{"Key Assignment", "two", "three"},
+         false,
+         "/drive/ZOTA5/ZHI50.HLP",
+         {"Key Assignment", "two"}},
         {{"HLP"}, false, "/drive/ZOTA5/ZHI50.HLP", {"HLP"}},
         {{"/?"}, true, "", {}},
         {{"/help", "x"}, true, "", {}},

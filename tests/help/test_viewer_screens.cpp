@@ -16,24 +16,28 @@ namespace {
 // topic and a topic of 30 lines.
 std::string fixture_help() {
     std::vector<std::string> lines = {"Alpha", " Shared", "  Shared under Alpha.", " Thirty Lines"};
-    for (int i = 1; i <= 30; ++i) lines.push_back("  line " + std::to_string(i) + " of thirty");
-    for (const char* line : {" Second", "  The second topic of Alpha.", "Beta", " Shared",
-                             "  Shared under Beta: the topic named with its primary.", " Other",
-                             "  Other text.", "Single", " Only Topic", "  The one topic of Single."})
+    for (int i = 1; i <= 30; ++i)
+        lines.push_back("  line " + std::to_string(i) + " of thirty");
+    for (const char* line :
+         {" Second", "  The second topic of Alpha.", "Beta", " Shared",
+          "  Shared under Beta: the topic named with its primary.", " Other", "  Other text.",
+          "Single", " Only Topic", "  The one topic of Single."})
         lines.push_back(line);
     std::string text = "\xF0\xF0\r\n";
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
 std::string shell_word(const std::string& word) {
     std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
 class ViewerScreens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(test::write_file(dir.file("ZOTA5/ZHI50.HLP"), fixture_help()));
     }
@@ -42,10 +46,12 @@ protected:
     int run_viewer(const std::string& script, const std::vector<std::string>& args,
                    const std::string& environment = "") {
         EXPECT_TRUE(test::write_file(dir.file("script.txt"), script));
-        std::string command = "cd " + shell_word(dir.path()) + " && ZOTA_CONSOLE=headless ZOTADRIVE=" +
-                              shell_word(dir.path()) + " " + environment + " " +
-                              shell_word(test::product_dir() + "/zhi") + " --script script.txt";
-        for (const std::string& a : args) command += " " + shell_word(a);
+        std::string command = "cd " + shell_word(dir.path()) +
+                              " && ZOTA_CONSOLE=headless ZOTADRIVE=" + shell_word(dir.path()) +
+                              " " + environment + " " + shell_word(test::product_dir() + "/zhi") +
+                              " --script script.txt";
+        for (const std::string& a : args)
+            command += " " + shell_word(a);
         const test::RunResult result = test::run("timeout 60 sh -c " + shell_word(command));
         return result.status;
     }
@@ -53,7 +59,8 @@ protected:
     // Row r (1-based) of a text dump.
     static std::string row(const std::string& dump, int r) {
         std::size_t at = 0;
-        for (int i = 1; i < r && at != std::string::npos; ++i) at = dump.find('\n', at) + 1;
+        for (int i = 1; i < r && at != std::string::npos; ++i)
+            at = dump.find('\n', at) + 1;
         return dump.substr(at, dump.find('\n', at) - at);
     }
     test::ScratchDir dir;
@@ -78,12 +85,12 @@ TEST_F(ViewerScreens, TopicArgumentsChooseTheFirstScreen) {
         const char* golden;
     };
     const Case cases[] = {
-        {{"Single"}, "help/single_topic.txt"},        // one topic: shown at once
-        {{"alpha"}, "help/topic_menu.txt"},           // a primary in lower case: its menu
-        {{"thirty lines"}, "help/paging_top.txt"},    // a secondary in lower case
-        {{"Alph"}, "help/category_menu.txt"},         // a prefix matches nothing
-        {{"Shared"}, "help/shared_alpha.txt"},        // the first of two equal names
-        {{"Beta", "Shared"}, "help/shared_beta.txt"}, // the second, named with its primary
+        {{"Single"}, "help/single_topic.txt"},         // one topic: shown at once
+        {{"alpha"}, "help/topic_menu.txt"},            // a primary in lower case: its menu
+        {{"thirty lines"}, "help/paging_top.txt"},     // a secondary in lower case
+        {{"Alph"}, "help/category_menu.txt"},          // a prefix matches nothing
+        {{"Shared"}, "help/shared_alpha.txt"},         // the first of two equal names
+        {{"Beta", "Shared"}, "help/shared_beta.txt"},  // the second, named with its primary
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run_viewer("wait 10\nshot screen\n", c.args), 0) << c.args[0];
@@ -98,10 +105,11 @@ TEST_F(ViewerScreens, DriveLetterFileWithPrimaryAndSecondaryTopic) {
 }
 
 TEST_F(ViewerScreens, ThirtyLinesPageDownAndUp) {
-    ASSERT_EQ(run_viewer("wait 10\nshot top\nkey PgDn\nwait 10\nshot down\nkey PgUp\nwait 10\nshot up\n"
-                         "key Down\nwait 10\nshot line\n",
-                         {"Alpha", "Thirty Lines"}),
-              0);
+    ASSERT_EQ(
+        run_viewer("wait 10\nshot top\nkey PgDn\nwait 10\nshot down\nkey PgUp\nwait 10\nshot up\n"
+                   "key Down\nwait 10\nshot line\n",
+                   {"Alpha", "Thirty Lines"}),
+        0);
     EXPECT_TRUE(test::matches_golden("help/paging_top.txt", shot("top")));
     EXPECT_TRUE(test::matches_golden("help/paging_top.colours", shot("top.colours")));
     EXPECT_TRUE(test::matches_golden("help/paging_down.txt", shot("down")));
@@ -119,7 +127,8 @@ TEST_F(ViewerScreens, PlusAndMinusCrossPrimaries) {
     // Back from a topic of Alpha: Alpha's menu with the topic last shown selected (red on grey).
     const std::string menu = shot("menu");
     int line = 1;
-    while (line <= 25 && row(menu, line).find("Thirty Lines") == std::string::npos) ++line;
+    while (line <= 25 && row(menu, line).find("Thirty Lines") == std::string::npos)
+        ++line;
     ASSERT_LE(line, 25);
     const std::size_t column = row(menu, line).find(" Thirty") / 3 + 1;  // shade cells are 3 bytes
     EXPECT_EQ(row(shot("menu.colours"), line).substr(2 * column, 2), "74");
@@ -127,13 +136,16 @@ TEST_F(ViewerScreens, PlusAndMinusCrossPrimaries) {
 
 TEST_F(ViewerScreens, ArrowKeysMoveByEntryAndByColumnAndWrap) {
     std::string text = "\xF0\xF0\r\nMany\r\n";
-    for (int i = 1; i <= 15; ++i) text += " T" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n  x\r\n";
+    for (int i = 1; i <= 15; ++i)
+        text += " T" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n  x\r\n";
     ASSERT_TRUE(test::write_file(dir.file("COLS.HLP"), text));
     // Entry 0, Right to entry 8, Right past the end to entry 0, Left before the start to 14.
-    ASSERT_EQ(run_viewer("wait 10\nkey Right\nwait 10\nshot a\nkey Right\nwait 10\nshot b\nkey Left\nwait 10\n"
-                         "shot c\nkey Up\nwait 10\nshot d\n",
-                         {"COLS.HLP", "Many"}, "ZOTA_NO_MOUSE=1"),
-              0);
+    ASSERT_EQ(
+        run_viewer(
+            "wait 10\nkey Right\nwait 10\nshot a\nkey Right\nwait 10\nshot b\nkey Left\nwait 10\n"
+            "shot c\nkey Up\nwait 10\nshot d\n",
+            {"COLS.HLP", "Many"}, "ZOTA_NO_MOUSE=1"),
+        0);
     const MenuLayout layout = layout_menu(15, 3, true);
     auto selected = [&](const std::string& name, int k) {
         const std::string colours = row(shot(name + ".colours"), layout.entry_row(k));
@@ -166,12 +178,14 @@ TEST_F(ViewerScreens, MouseChoosesEntriesAndFields) {
     // Click Beta in the category menu, Other in its menu, then the bar's Back twice and Quit.
     const int beta_row = layout_menu(3, 6, false).entry_row(1);
     const int other_row = layout_menu(2, 6, true).entry_row(1);
-    ASSERT_EQ(run_viewer("wait 10\ncell 40 " + std::to_string(beta_row) + "\nclick left\nwait 10\nshot beta\n" +
-                             "cell 40 " + std::to_string(other_row) + "\nclick left\nwait 10\nshot other\n" +
-                             "cell 74 25\nclick left\nwait 10\nshot back\ncell 74 25\nclick left\nwait 10\n" +
-                             "shot categories\ncell 67 25\nclick left\nwait 10\nshot after\n",
-                         {}),
-              0);
+    ASSERT_EQ(
+        run_viewer(
+            "wait 10\ncell 40 " + std::to_string(beta_row) + "\nclick left\nwait 10\nshot beta\n" +
+                "cell 40 " + std::to_string(other_row) + "\nclick left\nwait 10\nshot other\n" +
+                "cell 74 25\nclick left\nwait 10\nshot back\ncell 74 25\nclick left\nwait 10\n" +
+                "shot categories\ncell 67 25\nclick left\nwait 10\nshot after\n",
+            {}),
+        0);
     EXPECT_NE(shot("beta").find(" Beta Topics "), std::string::npos);
     EXPECT_NE(row(shot("other"), 1).find(" Other "), std::string::npos);
     EXPECT_NE(shot("back").find(" Beta Topics "), std::string::npos);
@@ -196,9 +210,11 @@ TEST_F(ViewerScreens, HeldMouseButtonScrollsAtASteadyPace) {
 }
 
 TEST_F(ViewerScreens, KeyboardAloneWithoutAMouse) {
-    ASSERT_EQ(run_viewer("wait 10\nkey Down\nkey Enter\nwait 10\nshot beta\nkey Enter\nwait 10\nshot shared\n",
-                         {}, "ZOTA_NO_MOUSE=1"),
-              0);
+    ASSERT_EQ(
+        run_viewer(
+            "wait 10\nkey Down\nkey Enter\nwait 10\nshot beta\nkey Enter\nwait 10\nshot shared\n",
+            {}, "ZOTA_NO_MOUSE=1"),
+        0);
     EXPECT_EQ(shot("beta").find("\u2592"), std::string::npos) << "no pointer is drawn";
     EXPECT_NE(shot("beta").find(" Beta Topics "), std::string::npos);
     EXPECT_NE(row(shot("shared"), 1).find(" Shared "), std::string::npos);
@@ -215,10 +231,11 @@ TEST_F(ViewerScreens, PrintingWritesTheTopicOrWaitsForThePrinter) {
     EXPECT_EQ(test::read_file(dir.file("printer.out")), format_printout(page));
 
     // A printer that cannot be opened: the message, a retry, then Esc gives up.
-    ASSERT_EQ(run_viewer("wait 10\nkey P\nwait 10\nshot waiting\nkey Space\nwait 10\nkey Esc\nwait 10\n"
-                         "shot after\n",
-                         {"Beta", "Other"}, "ZOTA_LPT1=/no/such/folder/printer.out"),
-              0);
+    ASSERT_EQ(
+        run_viewer("wait 10\nkey P\nwait 10\nshot waiting\nkey Space\nwait 10\nkey Esc\nwait 10\n"
+                   "shot after\n",
+                   {"Beta", "Other"}, "ZOTA_LPT1=/no/such/folder/printer.out"),
+        0);
     EXPECT_TRUE(test::matches_golden("help/printer_not_ready.txt", shot("waiting")));
     EXPECT_TRUE(test::matches_golden("help/printer_not_ready.colours", shot("waiting.colours")));
     EXPECT_EQ(row(shot("after"), 11).find("Printer"), std::string::npos);
