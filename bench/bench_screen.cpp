@@ -1,5 +1,7 @@
 // Drawing throughput of the pixel screen, headless (the same framebuffer code a window uses):
 // a large redraw makes hundreds of thousands of these calls.
+#include <string>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -90,8 +92,9 @@ void png_shot(benchmark::State& state) {
     }
     for (int y = 0; y < 768; ++y)
         screen::draw_span(0, 1023, y, y % 16, 0xF0, screen::whole_screen());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(screen::save_png("/dev/null"));
+    const std::string path = "bench_screen_shot.png";
+    for (auto _ : state) benchmark::DoNotOptimize(screen::save_png(path));
+    std::remove(path.c_str());
 }
 BENCHMARK(png_shot)->Unit(benchmark::kMillisecond);
 

@@ -388,6 +388,14 @@ std::string take_script_argument(int& argc, char** argv) {
     }
     argc = out;
     argv[argc] = nullptr;
+    // The script belongs to this program alone: an outside program it starts (the help viewer
+    // from the editor, say) must not replay it, so the variable is taken out of the
+    // environment the children inherit.
+    if (taken_script.empty()) {
+        const char* from_environment = std::getenv("ZOTA_SCRIPT");
+        if (from_environment) taken_script = from_environment;
+    }
+    ::unsetenv("ZOTA_SCRIPT");
     return script_path();
 }
 

@@ -186,8 +186,16 @@ TEST(ScriptArgument, TakenFromTheCommandLineBeforeTheEnvironment) {
     argc = 2;
     EXPECT_EQ(take_script_argument(argc, argv2), "other.txt");
     EXPECT_EQ(argc, 1);
+    // The script is this program's own: programs it starts must not inherit it.
+    EXPECT_EQ(std::getenv("ZOTA_SCRIPT"), nullptr);
     set_script_path("");
-    EXPECT_EQ(script_path(), "from-env");
+    setenv("ZOTA_SCRIPT", "only-env", 1);
+    char* argv3[] = {a0.data(), nullptr};
+    argc = 1;
+    EXPECT_EQ(take_script_argument(argc, argv3), "only-env");
+    EXPECT_EQ(std::getenv("ZOTA_SCRIPT"), nullptr);
+    EXPECT_EQ(script_path(), "only-env");
+    set_script_path("");
     if (saved)
         setenv("ZOTA_SCRIPT", saved_value.c_str(), 1);
     else
