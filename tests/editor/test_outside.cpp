@@ -1,0 +1,125 @@
+// The outside programs the editor starts, with stand-ins in a product folder of the test's own
+// (ZOTADRIVE): their command lines word for word, "Not Available! " on a failure, the
+// directory read again after XFR-In, and the shell command run as typed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/editor/session.h"
+
+namespace zota::editor::test {
+namespace {
+
+using ::zota::test::read_file;
+using ::zota::test::ScratchDir;
+using ::zota::test::write_file;
+
+// A product folder whose programs log their arguments, one "[word]" each, to calls.txt of
+// the drawing directory. xfrin also adds a cell to the drawing; xfrout fails when told to.
+class StandIns {
+public:
+    explicit StandIns(const ScratchDir& dir) : root_(dir.file("root")) {
+        std::filesystem::create_directories(root_ + "/ZOTA5");
+        std::error_code ec;
+        std::filesystem::copy_file(::zota::test::product_dir() + "/TFF.DBD",
+                                   root_ + "/ZOTA5/TFF.DBD", ec);
+        const std::string log =
+            "#!/bin/sh\nprintf '%s' \"$(basename \"$0\")\" >> calls.txt\n"
+            "for a in \"$@\"; do printf ' [%s]' \"$a\" >> calls.txt; done\necho >> calls.txt\n";
+        program("zhi", log);
+        program("zotaplot", log);
+        program("xfrout", log + "[ -f fail ] && exit 3\nexit 0\n");
+        program("xfrin", log +
+                             "printf '2\\nCELLA\\n1 0 0 1 1 1 0 0 0\\nFROMXFR\\n1 0 0 2 2 1 0 0 0\\n\\n'"
+                             " > CELLS5.DBD\n");
+    }
+    std::string environment() const { return "ZOTADRIVE=" + root_; }
+
+private:
+    void program(const std::string& name, const std::string& text) {
+        std::string path = root_ + "/ZOTA5/" + name;
+        write_file(path, text);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    std::string root_;
+};
+
+TEST(OutsidePrograms, XfrCommandLinesQuoteTypedAnswersAndXfrInRereadsTheDirectory) {
+    ScratchDir dir;
+    StandIns programs(dir);
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 1, 1)}, {}, {}, false}});
+    std::string script = cell_menu(14) + "line my dir/In;x $(rm -rf .)\nline cella cellb\nline y\n" +
+                         "wait 3\n" + cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 3\n";
+    ::zota::test::RunResult r = run_zota(script, "", programs.environment());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("calls.txt"),
+              "xfrin [my dir/In;x $(rm -rf .)] [.] [CELLA] [CELLB]\n"
+              "xfrout [.] [A:]\n");
+    // The converter's cell is in the directory the editor wrote at exit.
+    EXPECT_NE(read_file("CELLS5.DBD").find("FROMXFR"), std::string::npos);
+    EXPECT_EQ(r.output.find("Not Available! "), std::string::npos);
+}
+
+TEST(OutsidePrograms, FailedProgramIsReportedNotAvailable) {
+    ScratchDir dir;
+    StandIns programs(dir);
+    write_form({"VMODE=VGA", "FDISK=out.xfr"});
+    write_file("fail", "");
+    ::zota::test::RunResult r =
+        run_zota(cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\n", "",
+                 programs.environment());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("calls.txt"), "xfrout [.] [out.xfr]\n");
+    EXPECT_NE(r.output.find("Not Available! "), std::string::npos) << r.output;
+}
+
+TEST(OutsidePrograms, PlotGetsTheLastCellAndItsViewInPhysicalUnits) {
+    ScratchDir dir;
+    StandIns programs(dir);
+    write_form({"VMODE=VGA", "PLOT=zotaplot"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 1, 1)}, {}, {}, false}});
+    std::string script = cell_menu(0) + "line cella\nwait 2\n" + switch_menu() + drawing_menu(55) +
+                         "wait 2\n" + cell_menu(5) + "wait 3\n";
+    ::zota::test::RunResult r = run_zota(script, "", programs.environment());
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The view kept for rank 1 by default: half-width 16000, centre 0, 0; 10 units per um.
+    EXPECT_EQ(read_file("calls.txt"), "zotaplot [CELLA] [0] [0] [3200]\n");
+}
+
+TEST(OutsidePrograms, PlotWithoutAPlotProgramDoesNothing) {
+    ScratchDir dir;
+    StandIns programs(dir);
+    write_form({"VMODE=VGA"});
+    ASSERT_EQ(run_zota(cell_menu(5) + "wait 3\n", "", programs.environment()).status, 0);
+    EXPECT_EQ(read_file("calls.txt"), "");
+}
+
+TEST(OutsidePrograms, HelpTopicIsTheEntryUnderThePointer) {
+    ScratchDir dir;
+    StandIns programs(dir);
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {}, {}, {}, false}});
+    std::string script = "cell 71 13\nwait 1\nkey F1\nwait 3\n" +  // the cell menu's "Copy"
+                         cell_menu(0) + "line cella\nwait 2\n" +
+                         "cell 71 18\nwait 1\nkey F1\nwait 3\n" +  // drawing menu 1's "Add"
+                         "cell 60 2\nwait 1\nkey F1\nwait 3\n" +   // the key assignment box
+                         "pointer 200 200\nwait 1\nkey F1\nwait 3\n";
+    ::zota::test::RunResult r = run_zota(script, "", programs.environment());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("calls.txt"), "zhi [Copy]\nzhi [Add]\nzhi [Key Assignment]\nzhi [Get]\n");
+}
+
+TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA"});
+    ::zota::test::RunResult r =
+        run_zota(cell_menu(16) + "line echo Typed > Out.txt; echo second >> Out.txt\nwait 2\n"
+                                 "key Space\nwait 2\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("Out.txt"), "Typed\nsecond\n");
+    EXPECT_NE(r.output.find("Press any key to Return to ZOTA ... "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zota::editor::test
