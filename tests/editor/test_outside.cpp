@@ -64,13 +64,13 @@ TEST(OutsidePrograms, XfrCommandLinesQuoteTypedAnswersAndXfrInRereadsTheDirector
 TEST(OutsidePrograms, FailedProgramIsReportedNotAvailable) {
     ScratchDir dir;
     StandIns programs(dir);
-    write_form({"VMODE=VGA", "FDISK=out.xfr"});
+    write_form({"VMODE=VGA", "FDISK=OUT.XFR"});
     write_file("fail", "");
     ::zota::test::RunResult r =
         run_zota(cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\n", "",
                  programs.environment());
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(read_file("calls.txt"), "xfrout [.] [out.xfr]\n");
+    EXPECT_EQ(read_file("calls.txt"), "xfrout [.] [OUT.XFR]\n");
     EXPECT_NE(r.output.find("Not Available! "), std::string::npos) << r.output;
 }
 
@@ -114,10 +114,10 @@ TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
     ::zota::test::RunResult r =
-        run_zota(cell_menu(16) + "line echo Typed > Out.txt; echo second >> Out.txt\nwait 2\n"
+        run_zota(cell_menu(16) + "line echo Typed>Out.txt;echo 2nd>>Out.txt\nwait 2\n"
                                  "key Space\nwait 2\n");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(read_file("Out.txt"), "Typed\nsecond\n");
+    EXPECT_EQ(read_file("Out.txt"), "Typed\n2nd\n");
     EXPECT_NE(r.output.find("Press any key to Return to ZOTA ... "), std::string::npos);
 }
 
