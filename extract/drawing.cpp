@@ -1,5 +1,7 @@
 #include "extract/drawing.h"
 
+#include <algorithm>
+
 #include "db/cell_files.h"
 
 namespace zota::extract {
@@ -35,13 +37,23 @@ const char* startup_message(StartupStatus status) {
     return "";
 }
 
+namespace {
+
+// Coordinates of a drawing lie within +-2^23 and no wire is wider than the drawing; a damaged
+// file's values are brought into that range, so that no outline can span more scanlines than
+// a drawing has.
+std::int32_t coordinate(std::int32_t v) { return std::clamp(v, -zota::coordinate_limit, zota::coordinate_limit); }
+std::int32_t width_of(std::int32_t w) { return std::clamp(w, -2 * zota::coordinate_limit, 2 * zota::coordinate_limit); }
+
+}  // namespace
+
 void copy_geometry(ObjectStore& store, CellGeometry& out) {
     out = CellGeometry{};
     out.boxes.reserve(static_cast<std::size_t>(store.box_count));
     store.for_each_box([&](int, BoxRef box) {
         GeoBox b;
         b.flags = static_cast<std::uint16_t>(box.flags());
-        b.rect = {box.left(), box.bottom(), box.right(), box.top()};
+        b.rect = {coordinate(box.left()), coordinate(box.bottom()), coordinate(box.right()), coordinate(box.top())};
         out.boxes.push_back(b);
     });
     std::vector<std::uint8_t> used(static_cast<std::size_t>(store.vertex_count) + 1, 0);
@@ -51,7 +63,7 @@ void copy_geometry(ObjectStore& store, CellGeometry& out) {
         const PathRef ref = store.path_ref(n);
         if (ref) {
             path.flags = static_cast<std::uint16_t>(ref.flags());
-            path.width = ref.width();
+            path.width = width_of(ref.width());
         }
         path.first = static_cast<std::uint32_t>(out.points.size());
         const bool text = (path.flags & path_flags::text) != 0;
@@ -62,7 +74,7 @@ void copy_geometry(ObjectStore& store, CellGeometry& out) {
             mark = 1;
             const VertexRef v = walk.vertex();
             if (!text || path.count == 0) {
-                out.points.push_back({v.x(), v.y()});
+                out.points.push_back({coordinate(v.x()), coordinate(v.y())});
                 ++path.count;
                 if (text) continue;
             } else if ((v.tag() & vertex_tag::text_data) && characters < text_max_chars / text_chars_per_vertex) {

@@ -34,7 +34,8 @@ const char* startup_message(StartupStatus status);
 // The store's geometry as the extractor's working copy: boxes and paths in number order,
 // every chain followed with a bounded walk. A vertex reached by an earlier path's chain ends
 // the chain (in a sound file no two paths share a vertex), so a damaged file costs at most
-// one step per vertex however its links run.
+// one step per vertex however its links run. Coordinates are limited to +-2^23 and widths to
+// the drawing's span, as a sound file holds them.
 void copy_geometry(ObjectStore& store, CellGeometry& out);
 // List 0 of the store as instances.
 void copy_instances(ObjectStore& store, std::vector<Instance>& out);

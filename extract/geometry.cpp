@@ -133,41 +133,44 @@ bool any_slanted(OutlineView o, const std::vector<int>& edges) {
     return false;
 }
 
-// The x range that the crossings of `edges` can take for y in [lo, hi]: the exact lines at
-// both ends, widened by one for the truncation of the crossing formula.
-void crossing_hull(OutlineView o, const std::vector<int>& edges, std::int32_t lo, std::int32_t hi,
-                   double& min_x, double& max_x) {
-    min_x = HUGE_VAL;
-    max_x = -HUGE_VAL;
-    for (const int i : edges) {
-        const IntPoint& p = o.points[i];
-        const IntPoint& q = o.points[i + 1];
-        for (const std::int32_t y : {lo, hi}) {
-            const double x = p.x == q.x ? double(p.x)
-                                        : double(p.x) + double(q.x - std::int64_t{p.x}) *
-                                                            double(y - std::int64_t{p.y}) /
-                                                            double(q.y - std::int64_t{p.y});
-            min_x = std::min(min_x, x);
-            max_x = std::max(max_x, x);
-        }
-    }
-    min_x -= 1;
-    max_x += 1;
+// The exact line through edge i at height y (a crossing of the edge lies within one unit of
+// it: the crossing formula truncates its offset).
+double line_x(OutlineView o, int i, std::int32_t y) {
+    const IntPoint& p = o.points[i];
+    const IntPoint& q = o.points[i + 1];
+    if (p.x == q.x) return p.x;
+    return double(p.x) + double(q.x - std::int64_t{p.x}) * double(y - std::int64_t{p.y}) /
+                             double(q.y - std::int64_t{p.y});
 }
 
-// Slanted edges cross the gap: the lists change from y to y, so every y may matter. Halves
-// whose crossings cannot meet are skipped; the rest is tried.
+// True when, for y in [lo, hi], every crossing of `a` stays on one side of every crossing of
+// `b`, by more than the two units that truncation can take from their distance. The order
+// of the two lists merged is then the same at every y, and so is crossings_overlap: it
+// depends only on that order (no two crossings can be equal). The lines are straight, so
+// their distance need only be looked at at both ends.
+bool order_fixed(OutlineView a, const std::vector<int>& ea, OutlineView b, const std::vector<int>& eb,
+                 std::int32_t lo, std::int32_t hi) {
+    constexpr double margin = 2.5;
+    for (const int i : ea)
+        for (const int k : eb) {
+            const double low = line_x(a, i, lo) - line_x(b, k, lo);
+            const double high = line_x(a, i, hi) - line_x(b, k, hi);
+            if (!((low > margin && high > margin) || (low < -margin && high < -margin))) return false;
+        }
+    return true;
+}
+
+// Slanted edges cross the gap: the lists change from y to y. Stretches where no crossing of
+// one outline comes near one of the other are decided by one y each; only where they come
+// close is every y tried.
 bool scan_slanted(OutlineView a, const std::vector<int>& ea, OutlineView b,
                   const std::vector<int>& eb, std::int32_t lo, std::int32_t hi) {
+    if (order_fixed(a, ea, b, eb, lo, hi)) return overlap_at(a, b, lo);
     if (hi - lo < 8) {
         for (std::int32_t y = lo; y <= hi; ++y)
             if (overlap_at(a, b, y)) return true;
         return false;
     }
-    double a_min, a_max, b_min, b_max;
-    crossing_hull(a, ea, lo, hi, a_min, a_max);
-    crossing_hull(b, eb, lo, hi, b_min, b_max);
-    if (a_max < b_min || b_max < a_min) return false;
     const std::int32_t mid = lo + (hi - lo) / 2;
     if (overlap_at(a, b, mid)) return true;
     return scan_slanted(a, ea, b, eb, lo, mid - 1) || scan_slanted(a, ea, b, eb, mid + 1, hi);

@@ -66,7 +66,8 @@ bool shared_edge(OutlineView a, OutlineView b);
 
 // Some whole y in [y0, y1] at which crossings_overlap holds for the two outlines' crossing
 // lists. Exact: the same answer as trying every y, found without trying most of them (the
-// lists cannot change between vertex heights unless a slanted edge is crossed there).
+// lists cannot change between vertex heights, and where slanted edges cross a stretch, only
+// where the two outlines come within a few units of each other).
 bool scan_contact(OutlineView a, OutlineView b, std::int32_t y0, std::int32_t y1);
 
 // Contact of two areas with their slot rectangles (which must meet).
