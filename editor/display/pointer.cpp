@@ -95,6 +95,8 @@ void centre_pointer(Editor& e) {
     e.pointer.y = e.geometry.last_y / 2;
     e.pointer.drawn_x = e.pointer.x;
     e.pointer.drawn_y = e.pointer.y;
+    e.pointer.raw_x = e.pointer.x;
+    e.pointer.raw_y = e.pointer.y;
     int dx = 0, dy = 0;
     screen::mouse_motion(dx, dy);  // forget motion from before the reset
 }
@@ -173,8 +175,20 @@ void track_pointer(Editor& e) {
     const ScreenGeometry& g = e.geometry;
     int dx = 0, dy = 0;
     screen::mouse_motion(dx, dy);
-    p.x = clamp(p.x + static_cast<int>(std::trunc(dx * p.x_multiplier)), 8, g.last_x - 8);
-    p.y = clamp(p.y + static_cast<int>(std::trunc(dy * p.y_multiplier)), 8, g.last_y - 8);
+    if (p.x_multiplier == 1.0 && p.y_multiplier == 1.0) {
+        // Unscaled motion is followed without loss: the limits apply to what is shown, so
+        // the pointer and the host's never drift apart when the host pointer goes past the
+        // margins and comes back.
+        p.raw_x += dx;
+        p.raw_y += dy;
+        p.x = clamp(p.raw_x, 8, g.last_x - 8);
+        p.y = clamp(p.raw_y, 8, g.last_y - 8);
+    } else {
+        p.x = clamp(p.x + static_cast<int>(std::trunc(dx * p.x_multiplier)), 8, g.last_x - 8);
+        p.y = clamp(p.y + static_cast<int>(std::trunc(dy * p.y_multiplier)), 8, g.last_y - 8);
+        p.raw_x = p.x;
+        p.raw_y = p.y;
+    }
     p.drawn_x = p.x;
     p.drawn_y = p.y;
     if (e.active_cell != 0 && !p.listing_shown) {
@@ -212,8 +226,11 @@ void set_reference_point(Editor& e) {
     e.pointer.reference_y = static_cast<double>(w.y);
     ScreenPoint s = world_to_screen(e.view, w.x, w.y);
     hide_pointer(e);
-    e.pointer.x = clamp(s.x, 8, e.geometry.last_x - 8);
-    e.pointer.y = clamp(s.y, 8, e.geometry.last_y - 8);
+    int x = clamp(s.x, 8, e.geometry.last_x - 8), y = clamp(s.y, 8, e.geometry.last_y - 8);
+    e.pointer.raw_x += x - e.pointer.x;
+    e.pointer.raw_y += y - e.pointer.y;
+    e.pointer.x = x;
+    e.pointer.y = y;
     e.pointer.drawn_x = e.pointer.x;
     e.pointer.drawn_y = e.pointer.y;
     draw_marker_at(marker::diamond, s.x, s.y, 12);

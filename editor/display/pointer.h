@@ -21,6 +21,7 @@ enum class Rubber : std::uint8_t { none = 0, line = 1, box = 2 };
 
 struct PointerState {
     int x = 320, y = 240;            // pointer_x, pointer_y: pixels
+    int raw_x = 320, raw_y = 240;    // the unlimited sum of unscaled motion
     int drawn_x = 320, drawn_y = 240;  // where it is shown
     int shape = 256;                 // marker of the pointer image
     bool crosshair = false;          // Tab

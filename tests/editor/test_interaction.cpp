@@ -247,6 +247,55 @@ TEST(EditorCommands, ExclusiveCommandChosenWhileWaitingCancelsTheWaitingCommand)
     EXPECT_EQ(seen.events[1], "run 34");
 }
 
+TEST(EditorCommands, TypedCoordinatesGiveThePointInPhysicalUnits) {
+    Session s("EditorCommands.coordinates");
+    seen = Seen{};
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {}, {}, {}, false}});
+    // X 1.5, Y -3 (Backspace corrects), then Enter; then only Y typed: x from the pointer.
+    Editor& e = s.start("key x\ntype 1.5\nkey y\ntype -39\nkey Backspace\nkey Enter\nwait 1\n"
+                        "key y\ntype 2e1\nkey Enter\nwait 1\n");
+    ASSERT_TRUE(s.started());
+    install_handler(e, command_code(0, 33), &two_points);
+    e.repeat_command = command_code(0, 33);
+    run_cell(e);
+    ASSERT_GE(seen.points.size(), 2u);
+    EXPECT_EQ(seen.points[0], (WorldPoint{15, -30}));
+    EXPECT_EQ(seen.points[1].y, 200);
+}
+
+TEST(EditorCommands, SwitchKeysToggleTheDisplaySwitchesKeptInTheConstants) {
+    Session s("EditorCommands.switches");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {}, {}, {}, false}});
+    Editor& e = s.start("key c\nkey n\nkey n\nkey T\nkey Ctrl+Enter\nwait 2\n");
+    ASSERT_TRUE(s.started());
+    run_cell(e);
+    EXPECT_EQ(e.constants.switch_c, 1);
+    EXPECT_EQ(e.constants.switch_n, 0);
+    EXPECT_EQ(e.constants.switch_t, 1);
+    EXPECT_EQ(e.constants.layer_table_mode, 1);
+}
+
+TEST(EditorCommands, AutomaticBackupCancelsTheWaitingCommandAndRunsSort) {
+    Session s("EditorCommands.auto_backup");
+    seen = Seen{};
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {}, {}, {}, false}});
+    // Ten minutes of 1091 ticks pass without a button: the sort runs once, then the quiet
+    // spell starts again.
+    Editor& e = s.start("wait 12000\nkey Esc\n");
+    ASSERT_TRUE(s.started());
+    install_handler(e, code_sort, &record_run);
+    install_handler(e, command_code(0, 33), &two_points);
+    e.repeat_command = command_code(0, 33);
+    e.auto_backup_minutes = 10;
+    run_cell(e);
+    ASSERT_GE(seen.events.size(), 2u);
+    EXPECT_EQ(seen.events[0], "cancelled (Pt.1)");
+    EXPECT_EQ(seen.events[1], "run 9");
+}
+
 TEST(EditorCommands, UndoWithCRestoresTheCellAsOpenedAndSWaitsForASortBackup) {
     Session s("EditorCommands.undo");
     write_form({"VMODE=VGA"});
