@@ -43,3 +43,27 @@ TEST(EditorScreens, EnvironmentAndDrawingFrameInEachScreenSize) {
 
 }  // namespace
 }  // namespace zota::editor::test
+
+namespace zota::editor::test {
+namespace {
+
+TEST(EditorDemo, TourOfTheDemoDrawingRunsAndOpensTheChain) {
+    ScratchDir dir;
+    ::zota::test::RunResult made =
+        ::zota::test::run(::zota::test::binary_dir() + "/demo-tools/make_demo .");
+    ASSERT_EQ(made.status, 0) << made.output;
+    ::zota::test::write_file("FORM.DBD",
+                             read_file(::zota::test::source_dir() + "/data/demo/FORM.DBD"));
+    ::zota::test::RunResult r =
+        run_zota(read_file(::zota::test::source_dir() + "/data/demo/tour.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* shot : {"01-environment.png", "06-drawing-chain.png", "08-back-at-cell-level.png"})
+        EXPECT_FALSE(read_file(shot).empty()) << shot;
+    // The chain was opened (its opening backup holds its own box) and saved unchanged.
+    EXPECT_EQ(geometry_text(read_file("CELLBKUP.BP5")),
+              geometry_text(read_file("CHAIN.BP5")));
+    EXPECT_NE(geometry_text(read_file("CHAIN.BP5")).find("B 6 -500 700 2900 780"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zota::editor::test
