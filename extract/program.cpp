@@ -44,7 +44,10 @@ int interactive() {
     store.survey_memory({sys::free_memory_k(), sys::free_disk_k()});
     std::string mmode = drawing.form.memory_mode_text;
     store.choose_memory_mode(mmode);
-    if (!console::open_console()) return 1;
+    if (!console::open_console()) {
+        std::fprintf(stderr, "zotacir: no text screen to show the setup on (try --batch)\n");
+        return 1;
+    }
     // Out of a script, ESC leaves the setup screen (saving the setup), as a user would.
     console::set_end_of_script_keys({keys::escape});
 

@@ -16,6 +16,12 @@ constexpr long mark_ticks = 9;
 constexpr long error_ticks = 18;
 constexpr int message_row = 19;
 
+// Lets up to `ticks` clock ticks pass, ending early when a key is typed (the key stays for
+// whoever reads next, so an ESC still stops the run).
+void pause_unless_key(long ticks) {
+    for (long t = 0; t < ticks && !console::key_available(); ++t) console::pause_ticks(1);
+}
+
 // One key as a number, extended keys as 256 + scan code.
 int read_one_key() {
     const int key = console::read_key();
@@ -94,7 +100,7 @@ bool ConsoleRunDisplay::show_error(const std::string& text, ErrorStyle style, bo
         draw_status(paused);
         escape = read_one_key() == keys::escape;
     } else {
-        console::pause_ticks(error_ticks);
+        pause_unless_key(error_ticks);
     }
     clear_messages();
     draw_status(working);
@@ -114,7 +120,7 @@ bool ConsoleRunDisplay::escape_pending() {
 
 void ConsoleRunDisplay::wait(long ticks) {
     draw_pending_progress();
-    console::pause_ticks(ticks);
+    pause_unless_key(ticks);
 }
 
 void ConsoleRunDisplay::show_aborted() {

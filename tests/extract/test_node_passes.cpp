@@ -226,6 +226,28 @@ TEST(NodePasses, ShortsAreReportedOnlyWithCheckShorts) {
     for (const std::string& e : without.events) EXPECT_EQ(e[0], 'P') << e;
 }
 
+TEST(NodePasses, ShapesLeftWithoutNodeAreReportedInPhysicalUnits) {
+    // A complete run gives every shape a node; without the virtual phases the check sees
+    // the named shapes only.
+    CellGeometry cell;
+    cell.add_box(1, 15, -25, 30, 30);
+    cell.add_path(1, 0, {{5, 5}, {100, 5}});
+    cell.add_box(1, 200, 200, 210, 210);
+    cell.add_text(named_layer, {20, 0}, "A");
+    ShapeTable table;
+    build_shape_table(cell, groups_of("1"), table);
+    Recorder recorder;
+    NodeNamer names{&cell, "n", nullptr};
+    NodePasses passes(table, cell, names, {named_layer, true, 10.0}, recorder);
+    passes.assign_named_nodes();
+    EXPECT_TRUE(passes.check_missing_nodes());
+    const std::vector<std::string> expected = {
+        "E Missing Node on Box #2 at X=20 Y=20",
+        "E Missing Node on Path #1 at X=0.5 Y=0.5",
+    };
+    EXPECT_EQ(recorder.events, expected);
+}
+
 // A random cell: boxes, Manhattan and slanted polygons, wires of both end styles, lines,
 // texts placed on corners and edges of other shapes, on four layers in three groups and
 // one layer outside them.

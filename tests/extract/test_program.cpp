@@ -86,6 +86,32 @@ TEST_F(Program, BatchRunWritesWhatTheInteractiveRunWrites) {
     EXPECT_NE(test::read_file("ZOTACIR.ERR").find("\r\n1 Errors\r\n\r\n"), std::string::npos);
 }
 
+TEST_F(Program, ErrorListGoesToAReadyPrinter) {
+    const test::RunResult r = test::run("ZOTA_LPT2=" + dir.file("printer.out") + " " + zotacir() +
+                                        " --batch errors=lpt2 2>&1");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string printed = test::read_file("printer.out");
+    EXPECT_EQ(printed.rfind("=== Error List for TOP made by ZOTACIR on 01/01/00 00:00:00 ===\r\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("Open Connector 2 on Cell RES at X=20 Y=0\r\n\r\n1 Errors\r\n\r\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(test::read_file("ZOTACIR.ERR"), "");
+    // Without the printer the destination is no printer, and errors only reach the screen.
+    EXPECT_EQ(test::run(zotacir() + " --batch errors=lpt2 > /dev/null 2>&1").status, 1);
+    EXPECT_EQ(test::read_file("ZOTACIR.ERR"), "");
+}
+
+TEST_F(Program, EscAtAPausedErrorAbortsTheRun) {
+    SetupValues setup = fixture_setup("TOP");
+    setup.values[error_destination_field] = "";
+    ASSERT_TRUE(write_setup_file(setup_file_name, setup));
+    ASSERT_TRUE(test::write_file("abort.txt", "key F10\nwait 5000\nkey Esc\nwait 1000\nkey Esc\n"));
+    const test::RunResult r = test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script abort.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string circuit = test::read_file("TOP.CIR");
+    EXPECT_NE(circuit.find("*** SPICE Circuit File of TOP"), std::string::npos);
+    EXPECT_EQ(circuit.find(".END"), std::string::npos) << circuit;
+}
+
 TEST_F(Program, StartUpStopsAtTheFirstMissingFile) {
     struct Case {
         const char* remove;
