@@ -334,12 +334,22 @@ CellGeometry random_cell(std::mt19937& rng, int shapes) {
     return cell;
 }
 
-TEST(NodePasses, MatchPlainPassesOnRandomCells) {
-    std::mt19937 rng(20240611);
+struct RandomRun {
+    unsigned seed;
+    int rounds;
+    int min_shapes, more_shapes;
+};
+
+class RandomCells : public ::testing::TestWithParam<RandomRun> {};
+
+TEST_P(RandomCells, MatchPlainPasses) {
+    const RandomRun run = GetParam();
+    std::mt19937 rng(run.seed);
     const char* group_texts[] = {"1 2(3 4)", "1(2 3 4 5)", "2 1 (4 3)"};
     int shorts_seen = 0;
-    for (int round = 0; round < 400; ++round) {
-        const CellGeometry cell = random_cell(rng, 6 + round % 30);
+    int most_passes = 0;
+    for (int round = 0; round < run.rounds; ++round) {
+        const CellGeometry cell = random_cell(rng, run.min_shapes + round % run.more_shapes);
         const InterconnectGroups g = groups_of(group_texts[round % 3]);
         const bool check_shorts = round % 4 != 3;
         const FastResult fast = run_fast(cell, g, named_layer, check_shorts, "v");
@@ -348,11 +358,20 @@ TEST(NodePasses, MatchPlainPassesOnRandomCells) {
         ASSERT_EQ(fast.events, plain.events) << "round " << round;
         ASSERT_EQ(fast.named_count, plain.named_count) << "round " << round;
         ASSERT_EQ(fast.virtual_count, plain.virtual_count) << "round " << round;
-        for (const std::string& e : fast.events) shorts_seen += e.rfind("E Shorted", 0) == 0;
+        for (const std::string& e : fast.events) {
+            shorts_seen += e.rfind("E Shorted", 0) == 0;
+            const std::size_t pass = e.rfind("Pass ");
+            if (pass != std::string::npos) most_passes = std::max(most_passes, std::atoi(e.c_str() + pass + 5));
+        }
     }
-    // The random cells must reach the short reports, or the comparison above proves little.
+    // The random cells must reach short reports and series of several passes, or the
+    // comparison above proves little.
     EXPECT_GT(shorts_seen, 20);
+    EXPECT_GE(most_passes, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(NodePasses, RandomCells,
+                         ::testing::Values(RandomRun{20240611, 400, 6, 30}, RandomRun{7, 120, 40, 40}));
 
 }  // namespace
 }  // namespace zota::extract
