@@ -17,10 +17,7 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int) { interrupted = 1; }
 
-bool is_pass_message(const std::string& text) {
-    // One line per pass of every virtual node would bury the rest; those stay off.
-    return text.rfind("Connecting Virtual Node ", 0) == 0;
-}
+bool starts_with(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
 }  // namespace
 
@@ -31,15 +28,34 @@ void catch_interrupt() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+void BatchRunDisplay::flush() {
+    if (!pass_line_.empty()) std::fprintf(stderr, "%s\n", pass_line_.c_str());
+    pass_line_.clear();
+}
+
+// A named phase writes one line, with its last pass number; the passes of virtual nodes,
+// one series for every virtual node, are left out.
 void BatchRunDisplay::show_progress(const std::string& text) {
-    if (!is_pass_message(text)) std::fprintf(stderr, "%s\n", text.c_str());
+    if (starts_with(text, "Connecting Named Node ")) {
+        const std::string phase = text.substr(0, text.find(" ... Pass "));
+        if (pass_line_.rfind(phase, 0) != 0) flush();
+        pass_line_ = text;
+        return;
+    }
+    flush();
+    if (!starts_with(text, "Connecting Virtual Node ")) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void BatchRunDisplay::show_analyzing(const std::string& cell_name) {
+    // The screen shows the name again after each subcircuit; a log needs it once per change.
+    flush();
+    if (cell_name == analyzing_) return;
+    analyzing_ = cell_name;
     std::fprintf(stderr, "Analyzing %s ...\n", cell_name.c_str());
 }
 
 bool BatchRunDisplay::show_error(const std::string& text, ErrorStyle, bool) {
+    flush();
     std::fprintf(stderr, "Error: %s\n", text.c_str());
     return false;
 }
@@ -47,6 +63,7 @@ bool BatchRunDisplay::show_error(const std::string& text, ErrorStyle, bool) {
 bool BatchRunDisplay::escape_pending() { return interrupted != 0; }
 
 void BatchRunDisplay::wait(long) {
+    flush();
     // The moment the counts of a circuit are complete: the batch run shows them once.
     const CountsRow& c = last_counts_;
     std::fprintf(stderr,
@@ -56,9 +73,15 @@ void BatchRunDisplay::wait(long) {
                  c.on_global);
 }
 
-void BatchRunDisplay::show_aborted() { std::fprintf(stderr, "*** Aborted! ***\n"); }
+void BatchRunDisplay::show_aborted() {
+    flush();
+    std::fprintf(stderr, "*** Aborted! ***\n");
+}
 
-void BatchRunDisplay::show_failure(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void BatchRunDisplay::show_failure(const std::string& text) {
+    flush();
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 int run_batch(const std::vector<std::string>& overrides) {
     Drawing drawing;

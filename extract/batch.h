@@ -12,7 +12,7 @@ namespace zota::extract {
 
 class BatchRunDisplay : public RunDisplay {
 public:
-    void begin_run() override {}
+    void begin_run() override { analyzing_.clear(); }
     void show_progress(const std::string& text) override;
     void show_analyzing(const std::string& cell_name) override;
     void show_counts(const CountsRow& counts) override { last_counts_ = counts; }
@@ -21,10 +21,13 @@ public:
     void wait(long ticks) override;
     void show_aborted() override;
     void show_failure(const std::string& text) override;
-    void end_run() override {}
+    void end_run() override { flush(); }
 
 private:
+    void flush();
     CountsRow last_counts_;
+    std::string pass_line_;  // the latest pass of a named phase, not yet written
+    std::string analyzing_;  // the cell last named by "Analyzing"
 };
 
 // Ctrl+C from now on asks the run to stop (escape_pending) instead of killing the program.
