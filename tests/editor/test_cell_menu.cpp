@@ -223,6 +223,42 @@ TEST(CellMenu, AttachTakesOnlyAPoolLineThatEqualsTheName) {
     EXPECT_EQ(read_file("CELLS5.DBD"), "1\nABCDE\n17 0 0 10 10 1 0 0 0\n\n");
 }
 
+TEST(CellMenu, ImportCopiesAPoolCellIntoAnOrdinaryCellOfRankOne) {
+    struct Case {
+        const char* destination;
+        const char* directory;
+    };
+    const Case cases[] = {
+        {"PC", "PC:1"},            // the attached cell itself becomes an ordinary one
+        {"LOCAL", "PC:17 LOCAL:1"}, // a new cell; the attached one stays attached
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir(std::string("CellMenu.import.") + c.destination);
+        std::filesystem::create_directories("pool");
+        std::filesystem::current_path("pool");
+        write_drawing({{"PC", 1, {box(7, -3, -3, 3, 3)}, {}, {}, false}});
+        std::filesystem::current_path(dir.path());
+        write_form({"VMODE=VGA", "POOL=pool"});
+        write_drawing({{"PC", 1, {box(7, -3, -3, 3, 3)}, {}, {}, true}});
+        ASSERT_EQ(run_zota(cell_menu(3) + answers({"pc", c.destination})).status, 0);
+        EXPECT_EQ(directory_ranks(), c.directory) << c.destination;
+        EXPECT_EQ(geometry_text(read_file(std::string(c.destination) + ".BP5")), "B 7 -3 -3 3 3\n")
+            << c.destination;
+    }
+}
+
+TEST(CellMenu, ImportAndCopyRefuseTheWrongKindOfSource) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA", "POOL=pool"});
+    write_drawing({{"PC", 1, {}, {}, {}, true}, {"ORD", 1, {box(1, 0, 0, 1, 1)}, {}, {}, false}});
+    std::string before = read_file("CELLS5.DBD");
+    ASSERT_EQ(run_zota(cell_menu(3) + answers({"ord"}) + cell_menu(4) + answers({"pc"}) +
+                       cell_menu(4) + answers({"ord", "ord"}))
+                  .status,
+              0);
+    EXPECT_EQ(read_file("CELLS5.DBD"), before);
+}
+
 TEST(CellMenu, ScaleAsksAgainForANonPositiveValueAndWritesTheConstants) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
