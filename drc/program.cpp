@@ -25,7 +25,7 @@ const char* startup_message(StartupStatus status) {
         case StartupStatus::form_missing: return "FORM.DBD is Missing!";
         case StartupStatus::cells_missing: return "CELLS5.DBD is Missing!";
         case StartupStatus::constants_missing: return "CONSTS5.DBD is Missing!";
-        case StartupStatus::constants_bad: return "CONSTS5.DBD file is Incorrect!";
+        case StartupStatus::constants_bad: return "CONSTS5.DBD is Incorrect!";
         default: return "";
     }
 }
@@ -52,7 +52,7 @@ StartupStatus start_up(Checker& checker) {
 namespace {
 
 constexpr const char* usage =
-    "usage: zotadrc [--script FILE]\n"
+    "usage: zotadrc [--script FILE [--run-script FILE]]\n"
     "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
     "FIELD: cell check summary destination start finish hcpy pause hcpyline\n"
     "       resolution distance left bottom\n";
@@ -66,7 +66,7 @@ bool graphics_available() {
     return (x && *x) || (wayland && *wayland);
 }
 
-int interactive() {
+int interactive(const std::string& run_script) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -96,7 +96,7 @@ int interactive() {
             case SetupExit::shell: run_shell_command(); break;
             case SetupExit::reset: reset_setup(checker.setup); break;
             case SetupExit::go: {
-                ScreenDisplay display;
+                ScreenDisplay display(run_script);
                 const RunResult result = run_checks(checker, display);
                 display.close();
                 if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
@@ -120,7 +120,12 @@ int interactive() {
 int zotadrc_main(int argc, char** argv) {
     platform::take_script_argument(argc, argv);
     std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) return interactive();
+    std::string run_script;
+    if (words.size() == 2 && words[0] == "--run-script") {
+        run_script = words[1];
+        words.clear();
+    }
+    if (words.empty()) return interactive(run_script);
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});
     std::fputs(usage, stderr);
     return batch_failed;

@@ -1,12 +1,15 @@
 #include "drc/run_display.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
+#include "platform/console.h"
 #include "platform/hardcopy.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/script.h"
 
 namespace zota::drc {
 
@@ -31,7 +34,24 @@ std::string format_window_line(const char* format, double a, double b, const std
 }  // namespace
 
 bool ScreenDisplay::ensure_open() {
-    if (!screen::screen_is_open() && !screen::open_screen(640, 480)) return false;
+    if (!screen::screen_is_open()) {
+        bool opened = false;
+        std::string script = platform::script_path();
+        if (console::console_is_open() && console::headless()) {
+            // The session's script belongs to the setup screen; the run gets its own.
+            const std::string session = script;
+            script = run_script_;
+            ::setenv("ZOTA_SCREEN", "headless", 1);
+            platform::set_script_path(script);
+            opened = screen::open_screen(640, 480);
+            platform::set_script_path(session);
+        } else {
+            opened = screen::open_screen(640, 480);
+        }
+        if (!opened) return false;
+        no_input = screen::headless() && script.empty();
+        screen::set_end_of_script_keys({keys::space});
+    }
     if (!open_) {
         open_ = true;
         block_row = 10;
@@ -135,7 +155,7 @@ void ScreenDisplay::refused(const std::string& text) {
 }
 
 bool ScreenDisplay::poll_abort() {
-    if (!screen::screen_is_open()) return abort_pending;
+    if (!screen::screen_is_open() || no_input) return abort_pending;
     while (screen::key_available()) {
         const int key = screen::read_key();
         if (key == 0 || key == 224)
@@ -182,6 +202,7 @@ PauseChoice ScreenDisplay::pause(bool enabled) {
         wait_ticks(36);
         return abort_pending ? PauseChoice::abort : PauseChoice::go_on;
     }
+    if (no_input) return PauseChoice::go_on;
     const std::string prompt = "SPACE=Continue  H=Hardcopy  ESC=Abort";
     screen::draw_text_cells(2, 30, prompt.c_str(), static_cast<int>(prompt.size()), white, black);
     screen::present();
@@ -229,6 +250,11 @@ void ScreenDisplay::completed() {
     screen::clear_text_window(1, 1, text_columns, text_rows, black);
     const std::string text = "Completed ... Press a Key!";
     int row = 2;
+    if (no_input) {
+        screen::draw_text_cells(24, row, text.c_str(), static_cast<int>(text.size()), white, black);
+        screen::present();
+        return;
+    }
     long moved = screen::tick_count();
     for (;;) {
         screen::draw_text_cells(24, row, text.c_str(), static_cast<int>(text.size()), white, black);

@@ -16,6 +16,12 @@ namespace zota::drc {
 
 class ScreenDisplay : public RunDisplay {
 public:
+    // In a headless session the setup screen plays the session's script; the graphics screen
+    // plays `run_script` (from its start, each time a run opens it, with Space for every key
+    // it waits for once that has run out). Without a run script such a run takes no input at
+    // all: pauses and the completed message do not wait, and nothing aborts it.
+    explicit ScreenDisplay(std::string run_script = {}) : run_script_(std::move(run_script)) {}
+
     bool watched() const override { return true; }
     void begin_check() override;
     void status(const RunStatus& status) override;
@@ -26,7 +32,7 @@ public:
     bool poll_abort() override;
     void show_map(const Map& map, int colour, int step, const TileWindow& window,
                   const CheckQuantities& q, const std::string& unit_name) override;
-    PauseChoice pause(bool enabled) override;
+    PauseChoice pause(bool enabled) override;  // virtual: tests take pictures at a pause
     void hardcopy(const std::string& command_line, const std::string& check_text,
                   const std::string& cell_text) override;
     void fatal(const std::string& message) override;
@@ -44,9 +50,11 @@ private:
     void wait_ticks(long ticks);
     void drift();
 
+    std::string run_script_;
     bool open_ = false;
     bool map_drawn = false;      // a picture was drawn since the last progress message
     bool abort_pending = false;  // Esc seen while a message was held
+    bool no_input = false;       // a headless session's run without a script of its own
     int block_row = 10;
     long last_move = 0;
     long message_shown = -1;     // tick of the operator message on screen, -1 none
