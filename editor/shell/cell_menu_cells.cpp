@@ -97,7 +97,12 @@ int xfr(Editor& e, bool in) {
     write_directory(e.directory);
     std::string line = in ? xfr_in_command_line(path, names) : xfr_out_command_line(path, names);
     run_outside_program(e, line, false);
-    if (in && !read_directory(e.directory)) e.directory.clear();
+    if (in) {
+        // A converter that leaves no readable directory file must not cost the cells known
+        // before: the directory stays as it was written above.
+        CellDirectory before = e.directory;
+        if (!read_directory(e.directory)) e.directory = before;
+    }
     return cell_redraw;
 }
 
@@ -233,23 +238,22 @@ int rerank_cells(Editor& e) {
     if (!ask_yes_no(d, "You Sure ? (y or n)")) return cell_clear;
     say(d, "Adjusting Ranks ...", attr::progress);
     if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    const CellDirectory safety_copy = e.directory;
+    auto undo = [&] {
+        if (!read_directory(e.directory)) e.directory = safety_copy;
+        return say_warning(e, "Rank Error!");
+    };
     if (named) e.directory.entry(named)->rank_word = static_cast<std::uint16_t>(new_rank);
     e.store.start_cell();
     e.files.start_cell();
     bool changed = true;
     for (int pass = 1; changed; ++pass) {
-        if (pass > max_rank_passes) {
-            read_directory(e.directory);
-            return say_warning(e, "Rank Error!");
-        }
+        if (pass > max_rank_passes) return undo();
         changed = false;
         for (int c = 1; c <= e.directory.cell_count(); ++c) {
             int highest = highest_placed_rank(e, c);
             if (highest < 0) continue;
-            if (highest > max_rank - 1) {
-                read_directory(e.directory);
-                return say_warning(e, "Rank Error!");
-            }
+            if (highest > max_rank - 1) return undo();
             int needed = highest + 1;
             CellEntry* entry = e.directory.entry(c);
             int rank = entry->rank();

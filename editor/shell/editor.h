@@ -94,8 +94,7 @@ struct Editor {
     bool first_display_done = false;
     int highlighted_code = -1;    // the menu entry drawn highlighted, -1 none
     int help_command = -1;        // the command help explains, -1 none
-    int cell_menu_highlight = -1;
-    int depth = 0;                // commands running inside waiting ones
+    int depth = 0;                // transparent commands running inside waiting ones
     CommandState command;
     // A command chosen by key while another waited: it runs next, with the binding's answers.
     bool next_by_key = false;
@@ -109,9 +108,6 @@ struct Editor {
     // The cell opened last and its view, for the plot program.
     std::string last_cell_name;
     double last_view_cx = 0, last_view_cy = 0, last_view_size = 16000;
-
-    // The command-line cell of start-up.
-    std::string start_cell;
 };
 
 }  // namespace zota::editor

@@ -48,7 +48,7 @@ void set_display_defaults(Editor& e) {
 
 }  // namespace
 
-bool start_editor(Editor& e, const std::string& start_cell) {
+bool start_editor(Editor& e) {
     // A processor check has nothing to find on this system: every machine it runs on is
     // past the 386.
     if (!sys::ignore_interrupt_key()) return fail(startup_message::interrupt);
@@ -109,7 +109,6 @@ bool start_editor(Editor& e, const std::string& start_cell) {
         write_directory(e.directory);
     }
     e.idle_since = screen::tick_count();
-    e.start_cell = start_cell;
     return true;
 }
 
@@ -120,7 +119,7 @@ int run_editor(int argc, char** argv) {
     DialogSink sink(e);
     ScopedMessageSink installed(&sink);
     std::string start_cell = argc > 1 ? ascii_upper(argv[1]) : std::string();
-    if (!start_editor(e, start_cell)) return 1;
+    if (!start_editor(e)) return 1;
     if (!start_cell.empty() && e.directory.find_cell(start_cell) != 0) {
         if (open_cell(e, start_cell)) run_drawing_level(e);
     }

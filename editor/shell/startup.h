@@ -8,9 +8,9 @@ struct Editor;
 
 // The start-up checks and loads, in their order. On a failure its message is printed on the
 // text console (standard output) and false returned; nothing is written then except a
-// missing CONSTS5.DBD or CELLS5.DBD, which are written with their defaults on the way.
-// `start_cell` is the command-line cell name (empty when none was given).
-bool start_editor(Editor& e, const std::string& start_cell);
+// missing CONSTS5.DBD, which is written with its defaults on the way. A missing CELLS5.DBD is
+// written empty at the end.
+bool start_editor(Editor& e);
 
 // The whole program: start-up, the cell level (opening the command-line cell at once when it
 // is in the directory) and the exit. Returns the exit status: 0, or 1 after a start-up

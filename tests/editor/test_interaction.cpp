@@ -37,7 +37,7 @@ public:
         editor_ = std::make_unique<Editor>();
         sink_ = std::make_unique<DialogSink>(*editor_);
         installed_ = std::make_unique<ScopedMessageSink>(sink_.get());
-        started_ = start_editor(*editor_, "");
+        started_ = start_editor(*editor_);
         return *editor_;
     }
     bool started() const { return started_; }
