@@ -4,7 +4,9 @@
 // cell_menu_cells.cpp.
 #include "editor/shell/cell_menu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -262,14 +264,22 @@ int attach_cell(Editor& e) {
         }
     }
     if (!found) return say_warning(e, "Cell Not Present!");
-    int rank_word = 0, boxes = 0, paths = 0, instances = 0;
-    long left = 0, bottom = 0, right = 0, top = 0;
-    unsigned vertices = 0;
+    // The entry's line: rank word, extent and counts; fields that are missing or not numbers
+    // read as 0, numbers beyond a field's range are limited to it.
+    long fields[9] = {};
     if (lines.next(line, pool_line_chars)) {
-        std::string fields(line);
-        std::sscanf(fields.c_str(), "%d %ld %ld %ld %ld %d %d %u %d", &rank_word, &left, &bottom,
-                    &right, &top, &boxes, &paths, &vertices, &instances);
+        std::string text(line);
+        const char* p = text.c_str();
+        for (long& field : fields) {
+            char* end = nullptr;
+            long long value = std::strtoll(p, &end, 10);
+            if (end == p) break;
+            field = static_cast<long>(std::clamp<long long>(value, -2147483648LL, 2147483647LL));
+            p = end;
+        }
     }
+    const long left = fields[1], bottom = fields[2], right = fields[3], top = fields[4];
+    const long boxes = fields[5], paths = fields[6], vertices = fields[7], instances = fields[8];
     if (cell == 0) cell = e.directory.add_entry(name, 1);
     CellEntry* c = e.directory.entry(cell);
     if (!c) return cell_poll;
@@ -280,7 +290,7 @@ int attach_cell(Editor& e) {
     c->top = coordinate_value(top);
     c->box_total = field_value<std::int16_t>(boxes);
     c->path_total = field_value<std::int16_t>(paths);
-    c->vertex_total = field_value<std::uint16_t>(static_cast<long>(vertices));
+    c->vertex_total = field_value<std::uint16_t>(vertices);
     c->instance_total = field_value<std::int16_t>(instances);
     c->rank_word = 1 | rank_bits::pool;
     say(d, "Done!", attr::info);

@@ -1,7 +1,9 @@
 // Video mode words, the screen geometry and the view transform the shell relies on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
@@ -130,6 +132,49 @@ TEST(Answers, NumbersAreDecimalRealsRoundedHalfAwayAndLimited) {
     EXPECT_EQ(number_default(0.1), "0.1");
     EXPECT_EQ(number_default(1234567), "1.23457e+06");
     EXPECT_EQ(number_default(2.0 / 3.0), "0.666667");
+}
+
+}  // namespace
+}  // namespace zota::editor
+
+#include <cstdlib>
+
+#include "platform/screen.h"
+
+namespace zota::editor {
+namespace {
+
+TEST(Palette, ModeEntrySetsTheFourReplacedColoursOrTwelveGreysInMono) {
+    setenv("ZOTA_SCREEN", "headless", 1);
+    struct Case {
+        const char* vmode;
+        int width;
+        // index, red, green, blue
+        std::vector<std::array<int, 4>> expected;
+    };
+    const Case cases[] = {
+        {"SVGA", 800, {{5, 63, 42, 21}, {9, 21, 42, 63}, {11, 0, 63, 63}, {12, 63, 0, 21},
+                       {7, 42, 42, 42}, {8, 21, 21, 21}, {10, 21, 63, 21}, {14, 63, 63, 21}}},
+        {"SVGA,MONO", 800, {{1, 42, 42, 42}, {6, 42, 42, 42}, {9, 42, 42, 42}, {14, 42, 42, 42},
+                            {0, 0, 0, 0}, {7, 42, 42, 42}, {8, 21, 21, 21}, {15, 63, 63, 63}}},
+        {"XVGA LCD", 1024, {{12, 63, 0, 21}}},
+    };
+    for (const Case& c : cases) {
+        VideoOptions options = choose_video_mode(c.vmode, true);
+        ScreenGeometry g{};
+        ASSERT_TRUE(enter_video_mode(options, g)) << c.vmode;
+        EXPECT_EQ(g.width, c.width) << c.vmode;
+        EXPECT_EQ(screen::framebuffer.width, c.width) << c.vmode;
+        for (const auto& [index, r, gr, b] : c.expected) {
+            const std::uint8_t* rgb = screen::framebuffer.palette[index];
+            EXPECT_EQ(rgb[0], r) << c.vmode << " " << index;
+            EXPECT_EQ(rgb[1], gr) << c.vmode << " " << index;
+            EXPECT_EQ(rgb[2], b) << c.vmode << " " << index;
+        }
+        for (std::uint8_t p : screen::framebuffer.pixels) ASSERT_EQ(p, 0) << c.vmode;
+        screen::close_screen();
+    }
+    unsetenv("ZOTA_SCREEN");
 }
 
 }  // namespace
