@@ -7,7 +7,7 @@ namespace zota::extract {
 int CellGeometry::add_box(int layer, std::int32_t left, std::int32_t bottom, std::int32_t right,
                           std::int32_t top) {
     GeoBox box;
-    box.flags = static_cast<std::uint16_t>(layer & 0x7f);
+    box.flags = static_cast<std::uint16_t>(layer & box_flags::layer_mask);
     box.rect = {std::min(left, right), std::min(bottom, top), std::max(left, right),
                 std::max(bottom, top)};
     boxes.push_back(box);
@@ -16,7 +16,7 @@ int CellGeometry::add_box(int layer, std::int32_t left, std::int32_t bottom, std
 
 int CellGeometry::add_path(int layer, std::int32_t width, const std::vector<IntPoint>& chain) {
     GeoPath path;
-    path.flags = static_cast<std::uint16_t>(layer & 0x7f);
+    path.flags = static_cast<std::uint16_t>(layer & path_flags::layer_mask);
     path.width = width;
     path.first = static_cast<std::uint32_t>(points.size());
     path.count = static_cast<std::uint32_t>(chain.size());
@@ -28,7 +28,8 @@ int CellGeometry::add_path(int layer, std::int32_t width, const std::vector<IntP
 int CellGeometry::add_text(int layer, IntPoint at, const std::string& text, int orientation,
                            std::int32_t size) {
     GeoPath path;
-    path.flags = static_cast<std::uint16_t>((layer & 0x7f) | ((orientation & 7) << 11) | text_flag);
+    path.flags = static_cast<std::uint16_t>(with_orientation(layer & path_flags::layer_mask, orientation) |
+                                            path_flags::text);
     path.width = size;
     path.first = static_cast<std::uint32_t>(points.size());
     path.count = 1;

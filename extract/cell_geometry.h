@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/records.h"
 #include "db/wide_path.h"
 #include "extract/rect_index.h"
 
@@ -39,9 +40,8 @@ struct CellGeometry {
                  std::int32_t size = 10);
 };
 
-constexpr std::uint16_t text_flag = 0x8000;
-inline int layer_of(std::uint16_t flags) { return flags & 0x7f; }
-inline bool is_text(std::uint16_t flags) { return (flags & text_flag) != 0; }
+// Layer of a flag word: zota::layer_of (db/records.h).
+inline bool is_text(std::uint16_t flags) { return (flags & path_flags::text) != 0; }
 
 // The reference point of a text (its first point), or (0, 0) for a text without vertices.
 inline IntPoint reference_point(const CellGeometry& cell, const GeoPath& path) {

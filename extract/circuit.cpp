@@ -19,23 +19,6 @@ Rect to_rect(std::int64_t l, std::int64_t b, std::int64_t r, std::int64_t t) {
 
 }  // namespace
 
-IntPoint orient(int orientation, IntPoint p) {
-    // Negation in 64 bits: a coordinate of -2^31 has no 32-bit negative.
-    const std::int64_t x = p.x, y = p.y;
-    std::int64_t rx = x, ry = y;
-    switch (orientation & 7) {
-    case 0: rx = x; ry = y; break;
-    case 1: rx = -y; ry = x; break;
-    case 2: rx = -x; ry = -y; break;
-    case 3: rx = y; ry = -x; break;
-    case 4: rx = x; ry = -y; break;
-    case 5: rx = y; ry = x; break;
-    case 6: rx = -x; ry = y; break;
-    default: rx = -y; ry = -x; break;
-    }
-    return {clamp32(rx), clamp32(ry)};
-}
-
 int connector_number(const std::string& text) {
     std::size_t k = 0;
     while (k < text.size() && (text[k] < '0' || text[k] > '9')) ++k;
@@ -78,10 +61,9 @@ bool Circuit::is_global_symbol(const Instance& instance) const {
 Circuit::PlacedExtent Circuit::placed_extent(const Instance& instance) const {
     if (!known(instance)) return {1, 1, 0, 0};  // holds no point
     const Rect& e = cells_[static_cast<std::size_t>(instance.cell - 1)].extent;
-    const IntPoint a = orient(instance.orientation, {e.left, e.bottom});
-    const IntPoint b = orient(instance.orientation, {e.right, e.top});
-    return {std::int64_t{std::min(a.x, b.x)} + instance.x, std::int64_t{std::min(a.y, b.y)} + instance.y,
-            std::int64_t{std::max(a.x, b.x)} + instance.x, std::int64_t{std::max(a.y, b.y)} + instance.y};
+    const CellExtent placed =
+        zota::placed_extent({e.left, e.bottom, e.right, e.top}, instance.orientation, instance.x, instance.y);
+    return {placed.left, placed.bottom, placed.right, placed.top};
 }
 
 void Circuit::set_current_instance(int number) {
@@ -103,7 +85,9 @@ void Circuit::collect_connectors(int number, const std::vector<ConnectorText>& t
     const Instance& instance = instances_[static_cast<std::size_t>(number - 1)];
     for (const ConnectorText& text : texts) {
         if (connectors_.size() >= connector_capacity) return;
-        const IntPoint p = orient(instance.orientation, text.at);
+        // Text points are within the drawing's range (copy_geometry), so the image cannot
+        // overflow.
+        const IntPoint p = orientation_image(instance.orientation, text.at.x, text.at.y);
         connectors_.push_back({number, {clamp32(std::int64_t{p.x} + instance.x),
                                         clamp32(std::int64_t{p.y} + instance.y)},
                                text.number, 0});

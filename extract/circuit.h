@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "db/cell_directory.h"
+#include "db/records.h"
 #include "extract/cell_geometry.h"
 #include "extract/node_names.h"
 #include "extract/output_file.h"
@@ -71,9 +73,6 @@ struct CircuitSettings {
     float capacitance = 0;  // pF per square physical unit
 };
 
-// Image of a point under orientation o (0..7): mirror y when o >= 4, then o mod 4 quarter
-// turns counterclockwise.
-IntPoint orient(int orientation, IntPoint p);
 // The connector number of a text: its first run of digits as a number (0 when none).
 int connector_number(const std::string& text);
 // The connector texts (texts on `layer`) of a placed cell's geometry, in path order.

@@ -1,8 +1,8 @@
 #include "extract/compiler.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "db/text_lines.h"
 #include "extract/node_passes.h"
 #include "extract/shapes.h"
 #include "platform/system.h"
@@ -15,10 +15,6 @@ constexpr const char* error_list_name = "ZOTACIR.ERR";
 constexpr int global_symbol_capacity = 15;
 constexpr long counts_pause_ticks = 100;
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -141,7 +137,7 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour % 100, now.minute % 100, now.second % 100);
 
     auto layer = [&](int field) { return std::atoi(v[static_cast<std::size_t>(field)].c_str()); };
-    auto check = [&](int field) { return upper(v[static_cast<std::size_t>(field)]) != "N"; };
+    auto check = [&](int field) { return ascii_upper(v[static_cast<std::size_t>(field)]) != "N"; };
     settings_ = {};
     settings_.named_node_layer = layer(named_node_layer_field);
     settings_.connector_layer = layer(connector_layer_field);
@@ -181,7 +177,7 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     const std::string& name = v[cell_name_field];
     int cell = 0;
     for (std::size_t k = 0; k < cells_.size() && cell == 0; ++k)
-        if (upper(cells_[k].name) == upper(name)) cell = static_cast<int>(k + 1);
+        if (ascii_upper(cells_[k].name) == ascii_upper(name)) cell = static_cast<int>(k + 1);
 
     RunStatus status = RunStatus::completed;
     if (cell != 0) {

@@ -42,8 +42,8 @@ namespace {
 // Coordinates of a drawing lie within +-2^23 and no wire is wider than the drawing; a damaged
 // file's values are brought into that range, so that no outline can span more scanlines than
 // a drawing has.
-std::int32_t coordinate(std::int32_t v) { return std::clamp(v, -zota::coordinate_limit, zota::coordinate_limit); }
-std::int32_t width_of(std::int32_t w) { return std::clamp(w, -2 * zota::coordinate_limit, 2 * zota::coordinate_limit); }
+std::int32_t coordinate(std::int32_t v) { return std::clamp(v, -coordinate_limit, coordinate_limit); }
+std::int32_t width_of(std::int32_t w) { return std::clamp(w, -2 * coordinate_limit, 2 * coordinate_limit); }
 
 }  // namespace
 

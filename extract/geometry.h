@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/records.h"
 #include "db/scanline.h"
 #include "db/wide_path.h"
 #include "extract/rect_index.h"
@@ -23,8 +24,7 @@ namespace zota::extract {
 
 using zota::IntPoint;
 
-// Coordinates live within +-2^23, so the empty rectangle starts one past that.
-constexpr std::int32_t coordinate_limit = 8388608;
+// The rectangle of nothing: the bounding-box search's starting values, inside out.
 constexpr Rect empty_rect{coordinate_limit, coordinate_limit, -coordinate_limit, -coordinate_limit};
 
 // A run of outline points in someone's array: points[0 .. count - 1], count - 1 edges.

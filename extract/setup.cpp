@@ -1,6 +1,5 @@
 #include "extract/setup.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +30,6 @@ const std::array<SetupField, setup_field_count> setup_fields = {{
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A text layer value as a whole number limited to 1..64; text that is no number reads as 0.
 std::string clamp_layer(const std::string& text) {
@@ -97,8 +92,8 @@ void normalise_setup(Setup& setup) {
     auto& v = setup.values;
     // The cell name is a cell-directory name (upper case); header and footer name files
     // and keep their case.
-    v[cell_name_field] = upper(v[cell_name_field]);
-    v[error_destination_field] = upper(v[error_destination_field]);
+    v[cell_name_field] = ascii_upper(v[cell_name_field]);
+    v[error_destination_field] = ascii_upper(v[error_destination_field]);
     for (const int field : {named_node_layer_field, connector_layer_field,
                             device_name_layer_field, parameter_layer_field})
         v[static_cast<std::size_t>(field)] = clamp_layer(v[static_cast<std::size_t>(field)]);
@@ -126,10 +121,7 @@ std::string apply_override(const std::string& word, Setup& setup) {
     const std::string value = word.substr(equals + 1);
     for (int k = 0; k < setup_field_count; ++k) {
         const SetupField& field = setup_fields[static_cast<std::size_t>(k)];
-        std::string lower;
-        for (const char c : key)
-            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != field.key) continue;
+        if (key.size() != std::string_view(field.key).size() || !starts_with_no_case(key, field.key)) continue;
         if (value.size() > field.max_length)
             return "the value of '" + key + "' is longer than " +
                    std::to_string(field.max_length) + " characters";

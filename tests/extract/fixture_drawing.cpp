@@ -22,7 +22,7 @@ bool write_drawing(const std::vector<Cell>& cells) {
             const IntPoint* points = g.points.data() + p.first;
             const int ok = is_text(p.flags)
                                ? append_text(store, layer_of(p.flags), points[0], p.text, p.width,
-                                             (p.flags >> 11) & 7)
+                                             orientation_of(p.flags))
                                : append_path(store, layer_of(p.flags), p.width, points, static_cast<int>(p.count));
             if (!ok) return false;
         }
