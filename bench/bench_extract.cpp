@@ -39,28 +39,38 @@ CellGeometry chain(int shapes, Mix mix) {
         const int left = std::min(p.x, q.x), right = std::max(p.x, q.x);
         const int bottom = std::min(p.y, q.y), top = std::max(p.y, q.y);
         switch (mix) {
-        case Mix::boxes:
-        case Mix::islands:
-            if (gap)
-                cell.add_box(1, p.x - 20, p.y - 20, p.x + 20, p.y + 20);
-            else
-                cell.add_box(1, left - 20, bottom - 20, right + 20, top + 20);
-            break;
-        case Mix::wires:  // a slanted middle piece; flush and extended ends by turns
-            cell.add_path(1, k % 2 ? 20 : -20, {p, {(p.x + q.x) / 2 + 7, (p.y + q.y) / 2 + 15}, q});
-            break;
-        case Mix::polygons:  // slanted quadrilaterals and Manhattan L shapes by turns
-            if (k % 2)
-                cell.add_path(1, 0, {{left - 20, bottom - 20}, {right + 20, bottom - 10}, {right + 20, top + 20},
-                                     {left - 20, top + 20}, {left - 20, bottom - 20}});
-            else
-                cell.add_path(1, 0, {{left - 20, bottom - 20}, {right + 20, bottom - 20}, {right + 20, top + 20},
-                                     {left + 5, top + 20}, {left + 5, top}, {left - 20, top},
-                                     {left - 20, bottom - 20}});
-            break;
-        case Mix::lines:
-            cell.add_path(1, 0, {p, {(p.x + n.x) / 2, p.y}, n});
-            break;
+            case Mix::boxes:
+            case Mix::islands:
+                if (gap)
+                    cell.add_box(1, p.x - 20, p.y - 20, p.x + 20, p.y + 20);
+                else
+                    cell.add_box(1, left - 20, bottom - 20, right + 20, top + 20);
+                break;
+            case Mix::wires:  // a slanted middle piece; flush and extended ends by turns
+                cell.add_path(1, k % 2 ? 20 : -20,
+                              {p, {(p.x + q.x) / 2 + 7, (p.y + q.y) / 2 + 15}, q});
+                break;
+            case Mix::polygons:  // slanted quadrilaterals and Manhattan L shapes by turns
+                if (k % 2)
+                    cell.add_path(1, 0,
+                                  {{left - 20, bottom - 20},
+                                   {right + 20, bottom - 10},
+                                   {right + 20, top + 20},
+                                   {left - 20, top + 20},
+                                   {left - 20, bottom - 20}});
+                else
+                    cell.add_path(1, 0,
+                                  {{left - 20, bottom - 20},
+                                   {right + 20, bottom - 20},
+                                   {right + 20, top + 20},
+                                   {left + 5, top + 20},
+                                   {left + 5, top},
+                                   {left - 20, top},
+                                   {left - 20, bottom - 20}});
+                break;
+            case Mix::lines:
+                cell.add_path(1, 0, {p, {(p.x + n.x) / 2, p.y}, n});
+                break;
         }
     }
     // The name sits on the shape visited last, so that it has to travel the whole chain
@@ -93,13 +103,24 @@ void run_passes(benchmark::State& state, Mix mix) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_ChainOfBoxes(benchmark::State& state) { run_passes(state, Mix::boxes); }
-void BM_ChainOfWires(benchmark::State& state) { run_passes(state, Mix::wires); }
-void BM_ChainOfPolygons(benchmark::State& state) { run_passes(state, Mix::polygons); }
-void BM_ChainOfLines(benchmark::State& state) { run_passes(state, Mix::lines); }
-void BM_IslandsOfTen(benchmark::State& state) { run_passes(state, Mix::islands); }
+void BM_ChainOfBoxes(benchmark::State& state) {
+    run_passes(state, Mix::boxes);
+}
+void BM_ChainOfWires(benchmark::State& state) {
+    run_passes(state, Mix::wires);
+}
+void BM_ChainOfPolygons(benchmark::State& state) {
+    run_passes(state, Mix::polygons);
+}
+void BM_ChainOfLines(benchmark::State& state) {
+    run_passes(state, Mix::lines);
+}
+void BM_IslandsOfTen(benchmark::State& state) {
+    run_passes(state, Mix::islands);
+}
 
-#define ZOTA_CHAIN_SIZES RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity()
+#define ZOTA_CHAIN_SIZES \
+    RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity()
 BENCHMARK(BM_ChainOfBoxes)->ZOTA_CHAIN_SIZES;
 BENCHMARK(BM_ChainOfWires)->ZOTA_CHAIN_SIZES;
 BENCHMARK(BM_ChainOfPolygons)->ZOTA_CHAIN_SIZES;

@@ -14,7 +14,8 @@ bool append_vertex(ObjectStore& store, int path, std::int32_t x, std::int32_t y,
     if (!store.check_vertex_room()) return false;
     const int n = ++store.vertex_count;
     Vertex v;
-    v.tag = static_cast<std::uint16_t>((path & vertex_tag::owner_mask) | (text_data ? vertex_tag::text_data : 0));
+    v.tag = static_cast<std::uint16_t>((path & vertex_tag::owner_mask) |
+                                       (text_data ? vertex_tag::text_data : 0));
     v.x = x;
     v.y = y;
     v.next = static_cast<std::uint16_t>(last ? 0 : n + 1);
@@ -70,9 +71,11 @@ int append_box(ObjectStore& store, int layer, std::int32_t left, std::int32_t bo
     return n;
 }
 
-int append_path(ObjectStore& store, int layer, std::int32_t width, const IntPoint* points, int count) {
+int append_path(ObjectStore& store, int layer, std::int32_t width, const IntPoint* points,
+                int count) {
     const int before = store.vertex_count;
-    const int path = begin_path(store, static_cast<std::uint16_t>(layer & path_flags::layer_mask), width, count);
+    const int path =
+        begin_path(store, static_cast<std::uint16_t>(layer & path_flags::layer_mask), width, count);
     if (path == 0) return 0;
     for (int k = 0; k < count; ++k)
         if (!append_vertex(store, path, points[k].x, points[k].y, false, k == count - 1))
@@ -80,12 +83,13 @@ int append_path(ObjectStore& store, int layer, std::int32_t width, const IntPoin
     return path;
 }
 
-int append_text(ObjectStore& store, int layer, IntPoint at, std::string_view text, std::int32_t size,
-                int orientation) {
+int append_text(ObjectStore& store, int layer, IntPoint at, std::string_view text,
+                std::int32_t size, int orientation) {
     const int characters = text_vertices_for(text.size());
     const int before = store.vertex_count;
-    const auto flags = static_cast<std::uint16_t>((layer & path_flags::layer_mask) | path_flags::text |
-                                                  ((orientation & 7) << path_flags::orientation_shift));
+    const auto flags =
+        static_cast<std::uint16_t>((layer & path_flags::layer_mask) | path_flags::text |
+                                   ((orientation & 7) << path_flags::orientation_shift));
     const int path = begin_path(store, flags, size, 1 + characters);
     if (path == 0) return 0;
     if (!append_vertex(store, path, at.x, at.y, false, characters == 0))
@@ -93,7 +97,8 @@ int append_text(ObjectStore& store, int layer, IntPoint at, std::string_view tex
     for (int k = 0; k < characters; ++k) {
         std::int32_t x = 0, y = 0;
         pack_text_chars(text, k, x, y);
-        if (!append_vertex(store, path, x, y, true, k == characters - 1)) return undo_path(store, path, before);
+        if (!append_vertex(store, path, x, y, true, k == characters - 1))
+            return undo_path(store, path, before);
     }
     return path;
 }
@@ -103,8 +108,8 @@ int append_instance(ObjectStore& store, int list, int cell, std::int32_t x, std:
     if (!store.check_instance_room(list)) return 0;
     const int n = ++store.instance_count[static_cast<std::size_t>(list)];
     CellInstance instance;
-    instance.tag = static_cast<std::uint16_t>((cell & instance_tag::cell_mask) |
-                                              ((orientation & 7) << instance_tag::orientation_shift));
+    instance.tag = static_cast<std::uint16_t>(
+        (cell & instance_tag::cell_mask) | ((orientation & 7) << instance_tag::orientation_shift));
     instance.x = x;
     instance.y = y;
     if (!store.put_instance_record(instance, list, n)) {

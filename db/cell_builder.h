@@ -16,10 +16,11 @@ namespace zota {
 int append_box(ObjectStore& store, int layer, std::int32_t left, std::int32_t bottom,
                std::int32_t right, std::int32_t top);
 // A wire (width != 0) or polygon (width 0) through `count` points.
-int append_path(ObjectStore& store, int layer, std::int32_t width, const IntPoint* points, int count);
+int append_path(ObjectStore& store, int layer, std::int32_t width, const IntPoint* points,
+                int count);
 // A text of at most 40 characters at `at`, of character size `size` and orientation 0..7.
-int append_text(ObjectStore& store, int layer, IntPoint at, std::string_view text, std::int32_t size,
-                int orientation);
+int append_text(ObjectStore& store, int layer, IntPoint at, std::string_view text,
+                std::int32_t size, int orientation);
 // An instance of directory cell `cell` in list `list`.
 int append_instance(ObjectStore& store, int list, int cell, std::int32_t x, std::int32_t y,
                     int orientation);

@@ -15,9 +15,13 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int) {
+    interrupted = 1;
+}
 
-bool starts_with(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+bool starts_with(const std::string& text, const char* head) {
+    return text.rfind(head, 0) == 0;
+}
 
 }  // namespace
 
@@ -60,7 +64,9 @@ bool BatchRunDisplay::show_error(const std::string& text, ErrorStyle, bool) {
     return false;
 }
 
-bool BatchRunDisplay::escape_pending() { return interrupted != 0; }
+bool BatchRunDisplay::escape_pending() {
+    return interrupted != 0;
+}
 
 void BatchRunDisplay::wait(long) {
     flush();

@@ -11,7 +11,7 @@
 namespace zota::extract {
 
 class BatchRunDisplay : public RunDisplay {
-public:
+  public:
     void begin_run() override { analyzing_.clear(); }
     void show_progress(const std::string& text) override;
     void show_analyzing(const std::string& cell_name) override;
@@ -23,7 +23,7 @@ public:
     void show_failure(const std::string& text) override;
     void end_run() override { flush(); }
 
-private:
+  private:
     void flush();
     CountsRow last_counts_;
     std::string pass_line_;  // the latest pass of a named phase, not yet written

@@ -28,8 +28,8 @@ int CellGeometry::add_path(int layer, std::int32_t width, const std::vector<IntP
 int CellGeometry::add_text(int layer, IntPoint at, const std::string& text, int orientation,
                            std::int32_t size) {
     GeoPath path;
-    path.flags = static_cast<std::uint16_t>(with_orientation(layer & path_flags::layer_mask, orientation) |
-                                            path_flags::text);
+    path.flags = static_cast<std::uint16_t>(
+        with_orientation(layer & path_flags::layer_mask, orientation) | path_flags::text);
     path.width = size;
     path.first = static_cast<std::uint32_t>(points.size());
     path.count = 1;

@@ -41,7 +41,9 @@ struct CellGeometry {
 };
 
 // Layer of a flag word: zota::layer_of (db/records.h).
-inline bool is_text(std::uint16_t flags) { return (flags & path_flags::text) != 0; }
+inline bool is_text(std::uint16_t flags) {
+    return (flags & path_flags::text) != 0;
+}
 
 // The reference point of a text (its first point), or (0, 0) for a text without vertices.
 inline IntPoint reference_point(const CellGeometry& cell, const GeoPath& path) {

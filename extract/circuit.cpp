@@ -21,7 +21,8 @@ Rect to_rect(std::int64_t l, std::int64_t b, std::int64_t r, std::int64_t t) {
 
 int connector_number(const std::string& text) {
     std::size_t k = 0;
-    while (k < text.size() && (text[k] < '0' || text[k] > '9')) ++k;
+    while (k < text.size() && (text[k] < '0' || text[k] > '9'))
+        ++k;
     long long value = 0;
     for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
         value = std::min<long long>(value * 10 + (text[k] - '0'), INT_MAX);
@@ -32,8 +33,12 @@ Circuit::Circuit(const std::vector<CellRecord>& cells, const std::vector<int>& g
                  const std::vector<std::string>& global_names,
                  const std::vector<Instance>& instances, const CircuitSettings& settings,
                  PassEvents& events)
-    : cells_(cells), global_of_cell_(global_of_cell), global_names_(global_names),
-      instances_(instances), settings_(settings), events_(events) {
+    : cells_(cells),
+      global_of_cell_(global_of_cell),
+      global_names_(global_names),
+      instances_(instances),
+      settings_(settings),
+      events_(events) {
     extents_.reserve(instances_.size());
     std::vector<Rect> rects;
     for (const Instance& instance : instances_) {
@@ -61,8 +66,8 @@ bool Circuit::is_global_symbol(const Instance& instance) const {
 Circuit::PlacedExtent Circuit::placed_extent(const Instance& instance) const {
     if (!known(instance)) return {1, 1, 0, 0};  // holds no point
     const Rect& e = cells_[static_cast<std::size_t>(instance.cell - 1)].extent;
-    const CellExtent placed =
-        zota::placed_extent({e.left, e.bottom, e.right, e.top}, instance.orientation, instance.x, instance.y);
+    const CellExtent placed = zota::placed_extent({e.left, e.bottom, e.right, e.top},
+                                                  instance.orientation, instance.x, instance.y);
     return {placed.left, placed.bottom, placed.right, placed.top};
 }
 
@@ -88,9 +93,11 @@ void Circuit::collect_connectors(int number, const std::vector<ConnectorText>& t
         // Text points are within the drawing's range (copy_geometry), so the image cannot
         // overflow.
         const IntPoint p = orientation_image(instance.orientation, text.at.x, text.at.y);
-        connectors_.push_back({number, {clamp32(std::int64_t{p.x} + instance.x),
-                                        clamp32(std::int64_t{p.y} + instance.y)},
-                               text.number, 0});
+        connectors_.push_back(
+            {number,
+             {clamp32(std::int64_t{p.x} + instance.x), clamp32(std::int64_t{p.y} + instance.y)},
+             text.number,
+             0});
     }
 }
 
@@ -127,7 +134,8 @@ void Circuit::collect_ports() {
     for (std::size_t i = 0; i < ports_.size(); ++i)
         for (std::size_t j = i + 1; j < ports_.size(); ++j)
             if (ports_[j].number < ports_[i].number) std::swap(ports_[i], ports_[j]);
-    for (PortConnector& port : ports_) port.node = node_at(*table_, *cell_, port.at);
+    for (PortConnector& port : ports_)
+        port.node = node_at(*table_, *cell_, port.at);
 }
 
 void Circuit::assign_connector_nodes() {
@@ -163,7 +171,8 @@ void Circuit::sort_connectors() {
     for (std::size_t n = 1; n <= instances_.size(); ++n)
         for (std::size_t i = first_connector_[n]; i < end_connector_[n]; ++i)
             for (std::size_t j = i + 1; j < end_connector_[n]; ++j)
-                if (connectors_[j].number < connectors_[i].number) std::swap(connectors_[i], connectors_[j]);
+                if (connectors_[j].number < connectors_[i].number)
+                    std::swap(connectors_[i], connectors_[j]);
 }
 
 void Circuit::assign_global_symbols() {
@@ -184,9 +193,12 @@ void Circuit::assign_global_symbols() {
 ConnectorCounts Circuit::connector_counts() const {
     ConnectorCounts counts;
     for (const DeviceConnector& c : connectors_) {
-        if (c.node < 0) ++counts.virtual_nodes;
-        else if (is_global_node(c.node)) ++counts.global;
-        else if (c.node >= 1) ++counts.named;
+        if (c.node < 0)
+            ++counts.virtual_nodes;
+        else if (is_global_node(c.node))
+            ++counts.global;
+        else if (c.node >= 1)
+            ++counts.named;
     }
     return counts;
 }
@@ -204,8 +216,9 @@ bool Circuit::check_opens() {
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "Open Connector %d on", c.number);
         const Instance& instance = instances_[static_cast<std::size_t>(c.instance - 1)];
-        events_.error(std::string(prefix) + where(" Cell %s at X=%g Y=%g", cell_name(instance), c.at),
-                      ErrorStyle::normal);
+        events_.error(
+            std::string(prefix) + where(" Cell %s at X=%g Y=%g", cell_name(instance), c.at),
+            ErrorStyle::normal);
         if (events_.poll_abort()) return false;
     }
     return true;
@@ -221,9 +234,9 @@ bool Circuit::check_shorts() {
                 const std::string a = names_->name(connectors_[i].node);
                 const std::string b = names_->name(connectors_[j].node);
                 if (a == b) continue;
-                events_.error("Shorted Nodes " + a + " and " + b + " on " +
-                                  cell_name(instances_[n - 1]),
-                              ErrorStyle::normal);
+                events_.error(
+                    "Shorted Nodes " + a + " and " + b + " on " + cell_name(instances_[n - 1]),
+                    ErrorStyle::normal);
             }
         }
     return true;

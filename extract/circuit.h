@@ -83,7 +83,7 @@ struct ConnectorCounts {
 };
 
 class Circuit {
-public:
+  public:
     // `cells[k - 1]` is directory cell k; `global_of_cell[k]` is the global symbol number
     // (1..15) of cell k or 0; `global_names[s - 1]` the node name of global symbol s.
     Circuit(const std::vector<CellRecord>& cells, const std::vector<int>& global_of_cell,
@@ -125,7 +125,7 @@ public:
     const std::vector<PortConnector>& ports() const { return ports_; }
     ConnectorCounts connector_counts() const;
 
-private:
+  private:
     struct TextEntry {
         int path = 0;  // path number
         IntPoint at;

@@ -15,15 +15,20 @@ constexpr const char* error_list_name = "ZOTACIR.ERR";
 constexpr int global_symbol_capacity = 15;
 constexpr long counts_pause_ticks = 100;
 
-
 }  // namespace
 
 Compiler::Compiler(const std::vector<CellRecord>& cells, double units_per_physical,
                    CellSource& source, RunDisplay& display)
-    : cells_(cells), units_per_physical_(units_per_physical), source_(source), display_(display),
-      compiled_(cells.size() + 1, 0), global_of_cell_(cells.size() + 1, 0) {}
+    : cells_(cells),
+      units_per_physical_(units_per_physical),
+      source_(source),
+      display_(display),
+      compiled_(cells.size() + 1, 0),
+      global_of_cell_(cells.size() + 1, 0) {}
 
-void Compiler::progress(const std::string& text) { display_.show_progress(text); }
+void Compiler::progress(const std::string& text) {
+    display_.show_progress(text);
+}
 
 void Compiler::error(const std::string& text, ErrorStyle style) {
     if (display_.show_error(text, style, pause_on_error_)) abort_requested_ = true;
@@ -81,7 +86,8 @@ void Compiler::find_global_symbols() {
     progress("Finding Global Symbol Cells ...");
     global_names_.clear();
     std::fill(global_of_cell_.begin(), global_of_cell_.end(), 0);
-    for (std::size_t k = 1; k <= cells_.size() && global_names_.size() < global_symbol_capacity; ++k) {
+    for (std::size_t k = 1; k <= cells_.size() && global_names_.size() < global_symbol_capacity;
+         ++k) {
         if (cells_[k - 1].rank != 1) continue;
         CellGeometry geometry;
         // A rank-1 cell whose file is missing is reported when a circuit uses it.
@@ -89,7 +95,8 @@ void Compiler::find_global_symbols() {
         connector_cache_[k] = connector_texts(geometry, settings_.connector_layer);
         connector_cached_[k] = 1;
         for (const GeoPath& path : geometry.paths) {
-            if (!is_text(path.flags) || layer_of(path.flags) != settings_.named_node_layer) continue;
+            if (!is_text(path.flags) || layer_of(path.flags) != settings_.named_node_layer)
+                continue;
             global_names_.push_back(path.text);
             global_of_cell_[k] = static_cast<int>(global_names_.size());
             break;
@@ -133,8 +140,10 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     const auto& v = setup.values;
     const sys::DateTime now = sys::now();
     char date[16], time[16];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour % 100, now.minute % 100, now.second % 100);
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", now.month % 100, now.day % 100,
+                  now.year % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
+                  now.second % 100);
 
     auto layer = [&](int field) { return std::atoi(v[static_cast<std::size_t>(field)].c_str()); };
     auto check = [&](int field) { return ascii_upper(v[static_cast<std::size_t>(field)]) != "N"; };
@@ -189,14 +198,15 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
         if (!node_list_.open_file(lst_name, true) || !circuit_.open_file(cir_name, false)) {
             node_list_.discard();
             error_list_.discard();
-            display_.show_failure("Unable to Create " + (node_list_.is_open() ? cir_name : lst_name) + "!");
+            display_.show_failure("Unable to Create " +
+                                  (node_list_.is_open() ? cir_name : lst_name) + "!");
             display_.end_run();
             return RunStatus::failed;
         }
-        node_list_.write("=== Node List of " + cell_name + " made by ZOTACIR on " + date + " " + time +
-                         " ===\n");
-        circuit_.write("*** SPICE Circuit File of " + cell_name + " made by ZOTACIR on " + date + " " +
-                       time + " ***\n");
+        node_list_.write("=== Node List of " + cell_name + " made by ZOTACIR on " + date + " " +
+                         time + " ===\n");
+        circuit_.write("*** SPICE Circuit File of " + cell_name + " made by ZOTACIR on " + date +
+                       " " + time + " ***\n");
         copy_include_file(v[header_file_field]);
         bool aborted = false;
         if (composite(cell)) {
@@ -249,8 +259,8 @@ int Compiler::compile_circuit(int cell, const std::vector<Instance>& instances, 
         const CellRecord& sub = cells_[static_cast<std::size_t>(instance.cell - 1)];
         if (sub.rank >= record.rank) {
             char buffer[96];
-            std::snprintf(buffer, sizeof buffer, "Cell %s at X=%d Y=%d has Wrong Rank", sub.name.c_str(),
-                          instance.x, instance.y);
+            std::snprintf(buffer, sizeof buffer, "Cell %s at X=%d Y=%d has Wrong Rank",
+                          sub.name.c_str(), instance.x, instance.y);
             error(buffer, ErrorStyle::normal);
             continue;
         }
@@ -291,7 +301,8 @@ int Compiler::compile_circuit(int cell, const std::vector<Instance>& instances, 
     build_shape_table(geometry, setup_->groups, table);
     NodeNamer names{&geometry, prefix_, &global_names_};
     NodePasses passes(table, geometry, names,
-                      {settings_.named_node_layer, settings_.check_shorts, units_per_physical_}, *this);
+                      {settings_.named_node_layer, settings_.check_shorts, units_per_physical_},
+                      *this);
     passes_ = &passes;
     passes.assign_named_nodes();
     counts_changed();

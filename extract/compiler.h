@@ -16,7 +16,7 @@ namespace zota::extract {
 
 // How the run gets the cells of the drawing.
 class CellSource {
-public:
+  public:
     virtual ~CellSource() = default;
     // The cell's geometry; false when its file cannot be read (what was read is kept).
     virtual bool load_geometry(int cell, CellGeometry& out) = 0;
@@ -31,7 +31,7 @@ enum class RunStatus {
 };
 
 class Compiler : public PassEvents {
-public:
+  public:
     // `cells[k - 1]` is directory cell k. The compiled marks live as long as the Compiler.
     Compiler(const std::vector<CellRecord>& cells, double units_per_physical, CellSource& source,
              RunDisplay& display);
@@ -46,7 +46,7 @@ public:
     void counts_changed() override;
     bool poll_abort() override;
 
-private:
+  private:
     int compile_circuit(int cell, const std::vector<Instance>& instances, bool main);
     void find_global_symbols();
     void copy_include_file(const std::string& name);

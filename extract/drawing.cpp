@@ -28,11 +28,16 @@ StartupStatus load_drawing(Drawing& drawing) {
 
 const char* startup_message(StartupStatus status) {
     switch (status) {
-    case StartupStatus::form_missing: return "FORM.DBD is Missing!";
-    case StartupStatus::cells_missing: return "CELLS5.DBD is Missing!";
-    case StartupStatus::constants_missing: return "CONSTS5.DBD is Missing!";
-    case StartupStatus::constants_incorrect: return "CONSTS5.DBD is Incorrect!";
-    case StartupStatus::ok: break;
+        case StartupStatus::form_missing:
+            return "FORM.DBD is Missing!";
+        case StartupStatus::cells_missing:
+            return "CELLS5.DBD is Missing!";
+        case StartupStatus::constants_missing:
+            return "CONSTS5.DBD is Missing!";
+        case StartupStatus::constants_incorrect:
+            return "CONSTS5.DBD is Incorrect!";
+        case StartupStatus::ok:
+            break;
     }
     return "";
 }
@@ -42,8 +47,12 @@ namespace {
 // Coordinates of a drawing lie within +-2^23 and no wire is wider than the drawing; a damaged
 // file's values are brought into that range, so that no outline can span more scanlines than
 // a drawing has.
-std::int32_t coordinate(std::int32_t v) { return std::clamp(v, -coordinate_limit, coordinate_limit); }
-std::int32_t width_of(std::int32_t w) { return std::clamp(w, -2 * coordinate_limit, 2 * coordinate_limit); }
+std::int32_t coordinate(std::int32_t v) {
+    return std::clamp(v, -coordinate_limit, coordinate_limit);
+}
+std::int32_t width_of(std::int32_t w) {
+    return std::clamp(w, -2 * coordinate_limit, 2 * coordinate_limit);
+}
 
 }  // namespace
 
@@ -53,7 +62,8 @@ void copy_geometry(ObjectStore& store, CellGeometry& out) {
     store.for_each_box([&](int, BoxRef box) {
         GeoBox b;
         b.flags = static_cast<std::uint16_t>(box.flags());
-        b.rect = {coordinate(box.left()), coordinate(box.bottom()), coordinate(box.right()), coordinate(box.top())};
+        b.rect = {coordinate(box.left()), coordinate(box.bottom()), coordinate(box.right()),
+                  coordinate(box.top())};
         out.boxes.push_back(b);
     });
     std::vector<std::uint8_t> used(static_cast<std::size_t>(store.vertex_count) + 1, 0);
@@ -77,14 +87,16 @@ void copy_geometry(ObjectStore& store, CellGeometry& out) {
                 out.points.push_back({coordinate(v.x()), coordinate(v.y())});
                 ++path.count;
                 if (text) continue;
-            } else if ((v.tag() & vertex_tag::text_data) && characters < text_max_chars / text_chars_per_vertex) {
+            } else if ((v.tag() & vertex_tag::text_data) &&
+                       characters < text_max_chars / text_chars_per_vertex) {
                 ++characters;
                 if (!unpack_text_chars(v.x(), v.y(), path.text)) break;
             } else {
                 break;
             }
         }
-        if (path.text.size() > static_cast<std::size_t>(text_max_chars)) path.text.resize(text_max_chars);
+        if (path.text.size() > static_cast<std::size_t>(text_max_chars))
+            path.text.resize(text_max_chars);
         out.paths.push_back(std::move(path));
     }
 }
@@ -109,8 +121,8 @@ bool StoreCellSource::load_geometry(int cell, CellGeometry& out) {
         return false;
     }
     store_.start_cell();
-    const int failed = read_geometry_reduced(store_, folder_prefix(drawing_.form.pool_dir), entry->name,
-                                             entry->pool());
+    const int failed = read_geometry_reduced(store_, folder_prefix(drawing_.form.pool_dir),
+                                             entry->name, entry->pool());
     copy_geometry(store_, out);
     return failed == 0;
 }

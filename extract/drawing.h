@@ -22,7 +22,13 @@ struct Drawing {
     std::vector<CellRecord> cells;  // directory cell k at k - 1
 };
 
-enum class StartupStatus { ok, form_missing, cells_missing, constants_missing, constants_incorrect };
+enum class StartupStatus {
+    ok,
+    form_missing,
+    cells_missing,
+    constants_missing,
+    constants_incorrect
+};
 
 // Reads FORM.DBD, CELLS5.DBD and CONSTS5.DBD of the current directory, in that order,
 // stopping at the first that fails.
@@ -42,12 +48,13 @@ void copy_instances(ObjectStore& store, std::vector<Instance>& out);
 
 // Cells read through an extractor-layout object store.
 class StoreCellSource : public CellSource {
-public:
-    StoreCellSource(ObjectStore& store, const Drawing& drawing) : store_(store), drawing_(drawing) {}
+  public:
+    StoreCellSource(ObjectStore& store, const Drawing& drawing)
+        : store_(store), drawing_(drawing) {}
     bool load_geometry(int cell, CellGeometry& out) override;
     bool load_instances(int cell, std::vector<Instance>& out) override;
 
-private:
+  private:
     ObjectStore& store_;
     const Drawing& drawing_;
 };

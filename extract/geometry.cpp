@@ -148,14 +148,15 @@ double line_x(OutlineView o, int i, std::int32_t y) {
 // of the two lists merged is then the same at every y, and so is crossings_overlap: it
 // depends only on that order (no two crossings can be equal). The lines are straight, so
 // their distance need only be looked at at both ends.
-bool order_fixed(OutlineView a, const std::vector<int>& ea, OutlineView b, const std::vector<int>& eb,
-                 std::int32_t lo, std::int32_t hi) {
+bool order_fixed(OutlineView a, const std::vector<int>& ea, OutlineView b,
+                 const std::vector<int>& eb, std::int32_t lo, std::int32_t hi) {
     constexpr double margin = 2.5;
     for (const int i : ea)
         for (const int k : eb) {
             const double low = line_x(a, i, lo) - line_x(b, k, lo);
             const double high = line_x(a, i, hi) - line_x(b, k, hi);
-            if (!((low > margin && high > margin) || (low < -margin && high < -margin))) return false;
+            if (!((low > margin && high > margin) || (low < -margin && high < -margin)))
+                return false;
         }
     return true;
 }
@@ -232,7 +233,9 @@ bool area_contact(OutlineView a, const Rect& ra, OutlineView b, const Rect& rb) 
 
 namespace {
 
-bool same_point(const IntPoint& p, const IntPoint& q) { return p.x == q.x && p.y == q.y; }
+bool same_point(const IntPoint& p, const IntPoint& q) {
+    return p.x == q.x && p.y == q.y;
+}
 
 bool on_axis_segment(const IntPoint& p, const IntPoint& q, const IntPoint& v) {
     if (p.x == q.x && v.x == p.x && v.y >= std::min(p.y, q.y) && v.y <= std::max(p.y, q.y))
@@ -257,10 +260,12 @@ bool points_on_segments_sorted(OutlineView points, OutlineView segments) {
     std::sort(horizontal.begin(), horizontal.end(), by_at);
     for (int i = 0; i < points.count; ++i) {
         const IntPoint& v = points.points[i];
-        auto [vf, vl] = std::equal_range(vertical.begin(), vertical.end(), AxisEdge{v.x, 0, 0}, by_at);
+        auto [vf, vl] =
+            std::equal_range(vertical.begin(), vertical.end(), AxisEdge{v.x, 0, 0}, by_at);
         for (auto e = vf; e != vl; ++e)
             if (v.y >= e->lo && v.y <= e->hi) return true;
-        auto [hf, hl] = std::equal_range(horizontal.begin(), horizontal.end(), AxisEdge{v.y, 0, 0}, by_at);
+        auto [hf, hl] =
+            std::equal_range(horizontal.begin(), horizontal.end(), AxisEdge{v.y, 0, 0}, by_at);
         for (auto e = hf; e != hl; ++e)
             if (v.x >= e->lo && v.x <= e->hi) return true;
     }
@@ -279,7 +284,9 @@ bool line_contact(OutlineView a, OutlineView b) {
     }
     static thread_local std::vector<IntPoint> sorted;
     sorted.assign(b.points, b.points + b.count);
-    auto less = [](const IntPoint& p, const IntPoint& q) { return p.x != q.x ? p.x < q.x : p.y < q.y; };
+    auto less = [](const IntPoint& p, const IntPoint& q) {
+        return p.x != q.x ? p.x < q.x : p.y < q.y;
+    };
     std::sort(sorted.begin(), sorted.end(), less);
     for (int i = 0; i < a.count; ++i)
         if (std::binary_search(sorted.begin(), sorted.end(), a.points[i], less)) return true;
@@ -312,7 +319,8 @@ std::int64_t pair_length(OutlineView o, std::int32_t y) {
     std::int32_t c[crossing_capacity];
     const int n = outline_crossings(o, y, c);
     std::int64_t total = 0;
-    for (int k = 0; k + 1 < n; k += 2) total += std::int64_t{c[k + 1]} - c[k];
+    for (int k = 0; k + 1 < n; k += 2)
+        total += std::int64_t{c[k + 1]} - c[k];
     return total;
 }
 
@@ -325,7 +333,8 @@ double outline_area(OutlineView outline, const Rect& rect) {
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::int64_t total = 0;
-    for (const std::int32_t y : ys) total += pair_length(outline, y);
+    for (const std::int32_t y : ys)
+        total += pair_length(outline, y);
     std::vector<int> edges;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         const std::int32_t u = ys[k];
@@ -333,7 +342,8 @@ double outline_area(OutlineView outline, const Rect& rect) {
         if (w - std::int64_t{u} < 2) continue;
         spanning_edges(outline, u, w, edges);
         if (any_slanted(outline, edges)) {
-            for (std::int32_t y = u + 1; y < w; ++y) total += pair_length(outline, y);
+            for (std::int32_t y = u + 1; y < w; ++y)
+                total += pair_length(outline, y);
         } else {
             total += pair_length(outline, u + 1) * (std::int64_t{w} - u - 1);
         }

@@ -42,8 +42,8 @@ void parse_interconnect_layers(const std::string& text, InterconnectGroups& grou
     }
     for (int g = group_capacity; g >= 1; --g)
         for (const std::int16_t layer : groups.layer[static_cast<std::size_t>(g - 1)])
-            if (layer >= 1 && layer <= 64) groups.first_group[static_cast<std::size_t>(layer)] =
-                static_cast<std::uint8_t>(g);
+            if (layer >= 1 && layer <= 64)
+                groups.first_group[static_cast<std::size_t>(layer)] = static_cast<std::uint8_t>(g);
 }
 
 }  // namespace zota::extract

@@ -9,9 +9,9 @@
 namespace zota::extract {
 
 struct NodeNamer {
-    const CellGeometry* cell = nullptr;                   // the cell being compiled
-    std::string prefix = "n";                             // Virtual Node Prefix
-    const std::vector<std::string>* globals = nullptr;    // names of global symbols 1..15
+    const CellGeometry* cell = nullptr;                 // the cell being compiled
+    std::string prefix = "n";                           // Virtual Node Prefix
+    const std::vector<std::string>* globals = nullptr;  // names of global symbols 1..15
 
     // "?" for 0 (and for a reference that names nothing); the prefix and k for virtual node
     // -k; the global symbol's name; a named node's text characters.

@@ -9,9 +9,15 @@ namespace zota::extract {
 namespace {
 
 // A moment of a series of passes: pass p at the source in place i.
-constexpr std::int64_t moment(std::int64_t pass, std::int32_t place) { return (pass << 32) | place; }
-constexpr std::int64_t pass_of(std::int64_t m) { return m >> 32; }
-constexpr std::int32_t place_of_moment(std::int64_t m) { return static_cast<std::int32_t>(m & 0xffffffff); }
+constexpr std::int64_t moment(std::int64_t pass, std::int32_t place) {
+    return (pass << 32) | place;
+}
+constexpr std::int64_t pass_of(std::int64_t m) {
+    return m >> 32;
+}
+constexpr std::int32_t place_of_moment(std::int64_t m) {
+    return static_cast<std::int32_t>(m & 0xffffffff);
+}
 
 // How often the long loops look for ESC: often enough to answer at once, rarely enough that
 // reading the keyboard costs nothing next to the geometry.
@@ -99,7 +105,7 @@ bool NodePasses::connect(SetState& set, NodeId virtual_node) {
     set.pending.clear();
     std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
 
-    std::int64_t last_change = 0;  // the last pass that gave a node
+    std::int64_t last_change = 0;                                // the last pass that gave a node
     std::vector<std::pair<std::int32_t, std::int32_t>> shorted;  // source place, candidate place
     int polls = 0;
     while (!heap_.empty()) {
@@ -151,8 +157,10 @@ bool NodePasses::connect(SetState& set, NodeId virtual_node) {
             // source's turn came.
             if (pass_of(set.acts[static_cast<std::size_t>(from)]) > pass) continue;
             if (set.reached[static_cast<std::size_t>(to)] >= moment(pass, from)) continue;
-            const NodeId a = table_.node[static_cast<std::size_t>(ids[static_cast<std::size_t>(from)])];
-            const NodeId b = table_.node[static_cast<std::size_t>(ids[static_cast<std::size_t>(to)])];
+            const NodeId a =
+                table_.node[static_cast<std::size_t>(ids[static_cast<std::size_t>(from)])];
+            const NodeId b =
+                table_.node[static_cast<std::size_t>(ids[static_cast<std::size_t>(to)])];
             events_.error("Shorted Nodes " + names_.name(a) + " and " + names_.name(b),
                           ErrorStyle::normal);
             if (events_.poll_abort()) return false;
@@ -161,8 +169,12 @@ bool NodePasses::connect(SetState& set, NodeId virtual_node) {
     return true;
 }
 
-bool NodePasses::connect_named_lines() { return connect(lines_, 0); }
-bool NodePasses::connect_named_areas() { return connect(areas_, 0); }
+bool NodePasses::connect_named_lines() {
+    return connect(lines_, 0);
+}
+bool NodePasses::connect_named_areas() {
+    return connect(areas_, 0);
+}
 
 bool NodePasses::assign_virtual_nodes() {
     for (const std::int32_t id : table_.lines) {
@@ -188,7 +200,8 @@ bool NodePasses::assign_virtual_nodes() {
 bool NodePasses::check_missing_nodes() {
     const double scale = settings_.units_per_physical;
     for (std::int32_t id = 0; id < table_.shape_count(); ++id) {
-        if (table_.group[static_cast<std::size_t>(id)] == 0 || table_.node[static_cast<std::size_t>(id)] != 0)
+        if (table_.group[static_cast<std::size_t>(id)] == 0 ||
+            table_.node[static_cast<std::size_t>(id)] != 0)
             continue;
         if (events_.poll_abort()) return false;
         if (table_.is_box(id)) {

@@ -36,7 +36,7 @@ struct PassSettings {
 };
 
 class NodePasses {
-public:
+  public:
     NodePasses(ShapeTable& table, const CellGeometry& cell, const NodeNamer& names,
                const PassSettings& settings, PassEvents& events);
 
@@ -56,7 +56,7 @@ public:
     int named_count() const { return named_count_; }
     int virtual_count() const { return virtual_count_; }
 
-private:
+  private:
     struct SetState {
         bool lines = true;
         const std::vector<std::int32_t>* ids = nullptr;

@@ -9,7 +9,9 @@ namespace {
 constexpr std::size_t flush_size = 1 << 16;
 }  // namespace
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+    discard();
+}
 
 bool OutputFile::open_file(const std::string& path, bool crlf) {
     discard();

@@ -10,7 +10,7 @@
 namespace zota::extract {
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile();  // an output never closed is discarded (the old file stays)
     OutputFile(const OutputFile&) = delete;
@@ -33,7 +33,7 @@ public:
     // Drops a file output without replacing the old file.
     void discard();
 
-private:
+  private:
     enum class Kind { closed, file, printer, null };
     void flush();
     Kind kind_ = Kind::closed;

@@ -12,7 +12,7 @@ enum class ErrorStyle {
 };
 
 class PassEvents {
-public:
+  public:
     virtual ~PassEvents() = default;
     // A phase or pass message ("Connecting Named Node Lines ... Pass 2").
     virtual void progress(const std::string& text) = 0;

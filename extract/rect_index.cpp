@@ -13,15 +13,20 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 
 // Centres doubled, so that they stay whole numbers.
-std::int64_t centre_x(const Rect& r) { return std::int64_t{r.left} + r.right; }
-std::int64_t centre_y(const Rect& r) { return std::int64_t{r.bottom} + r.top; }
+std::int64_t centre_x(const Rect& r) {
+    return std::int64_t{r.left} + r.right;
+}
+std::int64_t centre_y(const Rect& r) {
+    return std::int64_t{r.bottom} + r.top;
+}
 
 }  // namespace
 
 void RectIndex::build(const std::vector<Rect>& rects) {
     item_count_ = rects.size();
     items_.resize(rects.size());
-    for (std::size_t i = 0; i < rects.size(); ++i) items_[i] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        items_[i] = static_cast<std::int32_t>(i);
     // Sort-tile-recursive packing: vertical slices by centre x, each slice sorted by centre y,
     // then runs of `fanout` items become leaves. Nearby items share leaves, so a query
     // visits few of them.
@@ -59,8 +64,9 @@ void RectIndex::build(const std::vector<Rect>& rects) {
             node.first = static_cast<std::int32_t>(start);
             node.count = static_cast<std::int32_t>(std::min<std::size_t>(fanout, below - start));
             for (std::int32_t k = 0; k < node.count; ++k) {
-                const Rect& r = first_level ? item_rects_[start + static_cast<std::size_t>(k)]
-                                            : levels_.back()[start + static_cast<std::size_t>(k)].bounds;
+                const Rect& r = first_level
+                                    ? item_rects_[start + static_cast<std::size_t>(k)]
+                                    : levels_.back()[start + static_cast<std::size_t>(k)].bounds;
                 node.bounds = k == 0 ? r : unite(node.bounds, r);
             }
             level.push_back(node);
@@ -86,7 +92,8 @@ void RectIndex::query(const Rect& query, std::vector<std::int32_t>& out) const {
         stack[depth++] = {top, n};
     while (depth > 0) {
         const Visit visit = stack[--depth];
-        const Node& node = levels_[static_cast<std::size_t>(visit.level)][static_cast<std::size_t>(visit.node)];
+        const Node& node =
+            levels_[static_cast<std::size_t>(visit.level)][static_cast<std::size_t>(visit.node)];
         if (!rects_meet(node.bounds, query)) continue;
         if (visit.level == 0) {
             for (std::int32_t k = 0; k < node.count; ++k) {
@@ -94,7 +101,8 @@ void RectIndex::query(const Rect& query, std::vector<std::int32_t>& out) const {
                 if (rects_meet(item_rects_[slot], query)) out.push_back(items_[slot]);
             }
         } else {
-            for (std::int32_t k = 0; k < node.count; ++k) stack[depth++] = {visit.level - 1, node.first + k};
+            for (std::int32_t k = 0; k < node.count; ++k)
+                stack[depth++] = {visit.level - 1, node.first + k};
         }
     }
 }

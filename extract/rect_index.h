@@ -18,7 +18,7 @@ inline bool rects_meet(const Rect& a, const Rect& b) {
 }
 
 class RectIndex {
-public:
+  public:
     // Items are numbered by their place in `rects` (0-based).
     void build(const std::vector<Rect>& rects);
     // Appends to `out` the number of every item whose rectangle meets `query`, in no
@@ -26,15 +26,15 @@ public:
     void query(const Rect& query, std::vector<std::int32_t>& out) const;
     std::size_t size() const { return item_count_; }
 
-private:
+  private:
     static constexpr int fanout = 16;
     struct Node {
         Rect bounds;
         std::int32_t first = 0;  // first child: an item slot at level 0, a node one level down
         std::int32_t count = 0;
     };
-    std::vector<Rect> item_rects_;     // in packed order
-    std::vector<std::int32_t> items_;  // item number of each packed slot
+    std::vector<Rect> item_rects_;           // in packed order
+    std::vector<std::int32_t> items_;        // item number of each packed slot
     std::vector<std::vector<Node>> levels_;  // levels_[0] covers items, the last is the root
     std::size_t item_count_ = 0;
 };

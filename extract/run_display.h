@@ -18,7 +18,7 @@ struct CountsRow {
 };
 
 class RunDisplay {
-public:
+  public:
     virtual ~RunDisplay() = default;
     virtual void begin_run() = 0;
     virtual void show_progress(const std::string& text) = 0;

@@ -19,7 +19,8 @@ constexpr int message_row = 19;
 // Lets up to `ticks` clock ticks pass, ending early when a key is typed (the key stays for
 // whoever reads next, so an ESC still stops the run).
 void pause_unless_key(long ticks) {
-    for (long t = 0; t < ticks && !console::key_available(); ++t) console::pause_ticks(1);
+    for (long t = 0; t < ticks && !console::key_available(); ++t)
+        console::pause_ticks(1);
 }
 
 // One key as a number, extended keys as 256 + scan code.
@@ -74,8 +75,8 @@ void ConsoleRunDisplay::show_counts(const CountsRow& c) {
     console::put_text(11, 12, "Devices  (Nam   Vir  Total) (Cnt   Nam   Vir   Sym  Total)", head);
     char line[128];
     std::snprintf(line, sizeof line, "  %-9d%-6d%-6d%-7d%-6d%-6d%-6d%-6d%-5d", c.devices, c.named,
-                  c.virtual_nodes, c.named + c.virtual_nodes, c.connectors, c.on_named, c.on_virtual,
-                  c.on_global, c.on_named + c.on_virtual + c.on_global);
+                  c.virtual_nodes, c.named + c.virtual_nodes, c.connectors, c.on_named,
+                  c.on_virtual, c.on_global, c.on_named + c.on_virtual + c.on_global);
     console::fill(6, 13, 75, 13, ' ', colour(15, panel_background));
     console::put_text(11, 13, line, colour(15, panel_background));
 }
@@ -114,7 +115,8 @@ bool ConsoleRunDisplay::escape_pending() {
     }
     bool escape = false;
     // Keys other than ESC typed during a run mean nothing and are dropped.
-    while (console::key_available()) escape = read_one_key() == keys::escape || escape;
+    while (console::key_available())
+        escape = read_one_key() == keys::escape || escape;
     return escape;
 }
 
@@ -138,6 +140,8 @@ void ConsoleRunDisplay::show_failure(const std::string& text) {
     clear_messages();
 }
 
-void ConsoleRunDisplay::end_run() { draw_pending_progress(); }
+void ConsoleRunDisplay::end_run() {
+    draw_pending_progress();
+}
 
 }  // namespace zota::extract

@@ -6,7 +6,7 @@
 namespace zota::extract {
 
 class ConsoleRunDisplay : public RunDisplay {
-public:
+  public:
     void begin_run() override;
     void show_progress(const std::string& text) override;
     void show_analyzing(const std::string& cell_name) override;
@@ -18,14 +18,14 @@ public:
     void show_failure(const std::string& text) override;
     void end_run() override;
 
-private:
+  private:
     void draw_pending_progress();
     void message_box(const std::string& text, std::uint8_t attribute);
     void clear_messages();
     std::string pending_;  // progress text not drawn yet
     bool has_pending_ = false;
-    long drawn_at_ = -1;   // clock tick of the last progress drawn
-    long mark_at_ = -1;    // tick the activity mark was shown, -1 when it is off
+    long drawn_at_ = -1;  // clock tick of the last progress drawn
+    long mark_at_ = -1;   // tick the activity mark was shown, -1 when it is off
 };
 
 }  // namespace zota::extract

@@ -30,7 +30,6 @@ const std::array<SetupField, setup_field_count> setup_fields = {{
 
 namespace {
 
-
 // A text layer value as a whole number limited to 1..64; text that is no number reads as 0.
 std::string clamp_layer(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -47,7 +46,8 @@ bool printer_ready(int port) {
 Setup default_setup() {
     Setup setup;
     for (int k = 0; k < setup_field_count; ++k)
-        setup.values[static_cast<std::size_t>(k)] = setup_fields[static_cast<std::size_t>(k)].default_value;
+        setup.values[static_cast<std::size_t>(k)] =
+            setup_fields[static_cast<std::size_t>(k)].default_value;
     parse_interconnect_layers(setup.values[interconnect_layers_field], setup.groups);
     return setup;
 }
@@ -69,7 +69,8 @@ bool read_setup_file(const std::string& path, Setup& setup) {
 
 std::string setup_text(const Setup& setup) {
     std::string text;
-    for (const std::string& value : setup.values) text += value + "\n";
+    for (const std::string& value : setup.values)
+        text += value + "\n";
     return text;
 }
 
@@ -94,17 +95,17 @@ void normalise_setup(Setup& setup) {
     // and keep their case.
     v[cell_name_field] = ascii_upper(v[cell_name_field]);
     v[error_destination_field] = ascii_upper(v[error_destination_field]);
-    for (const int field : {named_node_layer_field, connector_layer_field,
-                            device_name_layer_field, parameter_layer_field})
+    for (const int field : {named_node_layer_field, connector_layer_field, device_name_layer_field,
+                            parameter_layer_field})
         v[static_cast<std::size_t>(field)] = clamp_layer(v[static_cast<std::size_t>(field)]);
-    for (const int field : {check_opens_field, check_shorts_field, check_floats_field,
-                            check_devices_field})
+    for (const int field :
+         {check_opens_field, check_shorts_field, check_floats_field, check_devices_field})
         if (v[static_cast<std::size_t>(field)] != "y") v[static_cast<std::size_t>(field)] = "n";
     parse_interconnect_layers(v[interconnect_layers_field], setup.groups);
     const double capacitance = std::strtod(v[capacitance_field].c_str(), nullptr);
     // "inf" and "nan" read as reals too; neither is a capacitance per area.
-    setup.capacitance = std::isfinite(static_cast<float>(capacitance))
-                            ? static_cast<float>(capacitance) : 0.0f;
+    setup.capacitance =
+        std::isfinite(static_cast<float>(capacitance)) ? static_cast<float>(capacitance) : 0.0f;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
     v[capacitance_field] = buffer;
@@ -121,10 +122,12 @@ std::string apply_override(const std::string& word, Setup& setup) {
     const std::string value = word.substr(equals + 1);
     for (int k = 0; k < setup_field_count; ++k) {
         const SetupField& field = setup_fields[static_cast<std::size_t>(k)];
-        if (key.size() != std::string_view(field.key).size() || !starts_with_no_case(key, field.key)) continue;
+        if (key.size() != std::string_view(field.key).size() ||
+            !starts_with_no_case(key, field.key))
+            continue;
         if (value.size() > field.max_length)
-            return "the value of '" + key + "' is longer than " +
-                   std::to_string(field.max_length) + " characters";
+            return "the value of '" + key + "' is longer than " + std::to_string(field.max_length) +
+                   " characters";
         setup.values[static_cast<std::size_t>(k)] = value;
         return "";
     }

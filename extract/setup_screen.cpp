@@ -8,9 +8,12 @@ namespace zota::extract {
 
 namespace {
 
-const SetupField& field(int f) { return setup_fields[static_cast<std::size_t>(f)]; }
+const SetupField& field(int f) {
+    return setup_fields[static_cast<std::size_t>(f)];
+}
 
-constexpr const char* status_text = "F1=Help  F8=Mem  F10=Go  \x18\x19\x1b\x1a ENTER=Move  ESC=Exit";
+constexpr const char* status_text =
+    "F1=Help  F8=Mem  F10=Go  \x18\x19\x1b\x1a ENTER=Move  ESC=Exit";
 
 enum class Action { none, left, right, up, down, next, help, go, exit, memory };
 
@@ -19,10 +22,14 @@ struct KeyAction {
     Action action;
 };
 constexpr KeyAction setup_keys[] = {
-    {keys::extended(keys::left), Action::left},   {keys::extended(keys::right), Action::right},
-    {keys::extended(keys::up), Action::up},       {keys::extended(keys::down), Action::down},
-    {keys::enter, Action::next},                  {keys::extended(keys::f1), Action::help},
-    {keys::extended(keys::f10), Action::go},      {keys::escape, Action::exit},
+    {keys::extended(keys::left), Action::left},
+    {keys::extended(keys::right), Action::right},
+    {keys::extended(keys::up), Action::up},
+    {keys::extended(keys::down), Action::down},
+    {keys::enter, Action::next},
+    {keys::extended(keys::f1), Action::help},
+    {keys::extended(keys::f10), Action::go},
+    {keys::escape, Action::exit},
     {keys::extended(keys::f1 + 7), Action::memory},  // F8
 };
 
@@ -43,7 +50,9 @@ int step_field(int f, int step, Same same) {
     return f;
 }
 
-std::uint8_t label_colour(const SetupField& f) { return colour(f.colour, panel_background); }
+std::uint8_t label_colour(const SetupField& f) {
+    return colour(f.colour, panel_background);
+}
 
 int value_column(const SetupField& f) {
     return f.column + static_cast<int>(std::string(f.label).size());
@@ -98,7 +107,9 @@ int field_up(int f) {
 int field_down(int f) {
     return step_field(f, 1, [&](const SetupField& g) { return g.column == field(f).column; });
 }
-int field_next(int f) { return (f + 1) % setup_field_count; }
+int field_next(int f) {
+    return (f + 1) % setup_field_count;
+}
 
 int field_at(int column, int row) {
     for (int f = 0; f < setup_field_count; ++f) {
@@ -110,7 +121,8 @@ int field_at(int column, int row) {
 }
 
 bool edit_value(std::string& value, int max_length, bool& first_key, int key) {
-    const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(max_length), setup_value_capacity);
+    const std::size_t limit =
+        std::min<std::size_t>(static_cast<std::size_t>(max_length), setup_value_capacity);
     if (key == keys::backspace) {
         if (!value.empty()) value.pop_back();
         first_key = false;
@@ -168,16 +180,35 @@ SetupExit run_setup_screen(Setup& setup, const std::function<std::string()>& mem
                 continue;
             }
             switch (action_of(key)) {
-            case Action::left: next = field_left(current); break;
-            case Action::right: next = field_right(current); break;
-            case Action::up: next = field_up(current); break;
-            case Action::down: next = field_down(current); break;
-            case Action::next: next = field_next(current); break;
-            case Action::memory: show_memory(memory_line); break;
-            case Action::help: action = Action::help; break;
-            case Action::go: action = Action::go; break;
-            case Action::exit: action = Action::exit; break;
-            case Action::none: break;
+                case Action::left:
+                    next = field_left(current);
+                    break;
+                case Action::right:
+                    next = field_right(current);
+                    break;
+                case Action::up:
+                    next = field_up(current);
+                    break;
+                case Action::down:
+                    next = field_down(current);
+                    break;
+                case Action::next:
+                    next = field_next(current);
+                    break;
+                case Action::memory:
+                    show_memory(memory_line);
+                    break;
+                case Action::help:
+                    action = Action::help;
+                    break;
+                case Action::go:
+                    action = Action::go;
+                    break;
+                case Action::exit:
+                    action = Action::exit;
+                    break;
+                case Action::none:
+                    break;
             }
         }
         normalise_setup(setup);

@@ -66,10 +66,12 @@ void build_shape_table(const CellGeometry& cell, const InterconnectGroups& group
     table.areas.insert(table.areas.end(), area_paths.begin(), area_paths.end());
 
     std::vector<Rect> rects;
-    for (const std::int32_t id : table.lines) rects.push_back(table.rect[static_cast<std::size_t>(id)]);
+    for (const std::int32_t id : table.lines)
+        rects.push_back(table.rect[static_cast<std::size_t>(id)]);
     table.line_index.build(rects);
     rects.clear();
-    for (const std::int32_t id : table.areas) rects.push_back(table.rect[static_cast<std::size_t>(id)]);
+    for (const std::int32_t id : table.areas)
+        rects.push_back(table.rect[static_cast<std::size_t>(id)]);
     table.area_index.build(rects);
     table.interconnect = std::move(shape_ids);
     table.shape_index.build(shape_rects);
@@ -93,15 +95,16 @@ bool shape_holds_by_area(const ShapeTable& table, std::int32_t id, IntPoint p) {
 
 NodeId node_at(const ShapeTable& table, const CellGeometry& cell, IntPoint p) {
     NodeId node = 0;
-    find_shapes_at(table, cell, p, [&](std::int32_t id) { node = table.node[static_cast<std::size_t>(id)]; });
+    find_shapes_at(table, cell, p,
+                   [&](std::int32_t id) { node = table.node[static_cast<std::size_t>(id)]; });
     return node;
 }
 
 bool compute_areas(ShapeTable& table, PassEvents* events) {
     for (const std::int32_t id : table.areas) {
         if (events && events->poll_abort()) return false;
-        table.area[static_cast<std::size_t>(id)] =
-            static_cast<float>(outline_area(table.outline(id), table.rect[static_cast<std::size_t>(id)]));
+        table.area[static_cast<std::size_t>(id)] = static_cast<float>(
+            outline_area(table.outline(id), table.rect[static_cast<std::size_t>(id)]));
     }
     return true;
 }

@@ -25,17 +25,23 @@ namespace zota::extract {
 // most) can run into each other or into the global symbols.
 using NodeId = std::int32_t;
 constexpr NodeId global_node_base = 1 << 24;
-inline bool is_global_node(NodeId n) { return n > global_node_base; }
-inline bool is_named_node(NodeId n) { return n >= 1 && n < global_node_base; }
-inline NodeId global_node(int k) { return global_node_base + k; }
+inline bool is_global_node(NodeId n) {
+    return n > global_node_base;
+}
+inline bool is_named_node(NodeId n) {
+    return n >= 1 && n < global_node_base;
+}
+inline NodeId global_node(int k) {
+    return global_node_base + k;
+}
 
 struct ShapeTable {
     int box_count = 0;
     int path_count = 0;
 
     // Per shape id.
-    std::vector<std::uint8_t> group;  // 1..8, or 0 for no interconnect shape
-    std::vector<Rect> rect;           // slot rectangle
+    std::vector<std::uint8_t> group;           // 1..8, or 0 for no interconnect shape
+    std::vector<Rect> rect;                    // slot rectangle
     std::vector<std::uint32_t> outline_first;  // into `points`
     std::vector<std::int32_t> outline_count;   // points of the outline
     std::vector<std::uint8_t> kind;            // bits: is_line, is_area
@@ -47,8 +53,8 @@ struct ShapeTable {
     // box order, then paths in path order.
     std::vector<std::int32_t> lines;
     std::vector<std::int32_t> areas;
-    RectIndex line_index;   // items are places in `lines`
-    RectIndex area_index;   // items are places in `areas`
+    RectIndex line_index;                    // items are places in `lines`
+    RectIndex area_index;                    // items are places in `areas`
     std::vector<std::int32_t> interconnect;  // ids of every interconnect shape, id order
     RectIndex shape_index;                   // items are places in `interconnect`
 
@@ -92,7 +98,8 @@ void find_shapes_at(const ShapeTable& table, const CellGeometry& cell, IntPoint 
     std::vector<std::int32_t>& found = containment_scratch();
     found.clear();
     table.shape_index.query({p.x, p.y, p.x, p.y}, found);
-    for (std::int32_t& place : found) place = table.interconnect[static_cast<std::size_t>(place)];
+    for (std::int32_t& place : found)
+        place = table.interconnect[static_cast<std::size_t>(place)];
     std::sort(found.begin(), found.end());
     for (const std::int32_t id : found)
         if (table.is_box(id)) visit(id);

@@ -19,7 +19,8 @@ std::string Circuit::collect_texts(int layer, int all_count) {
         if (e.left <= e.right && e.bottom <= e.top) {
             text_index_[static_cast<std::size_t>(layer)].query(
                 {static_cast<std::int32_t>(std::clamp<std::int64_t>(e.left, INT32_MIN, INT32_MAX)),
-                 static_cast<std::int32_t>(std::clamp<std::int64_t>(e.bottom, INT32_MIN, INT32_MAX)),
+                 static_cast<std::int32_t>(
+                     std::clamp<std::int64_t>(e.bottom, INT32_MIN, INT32_MAX)),
                  static_cast<std::int32_t>(std::clamp<std::int64_t>(e.right, INT32_MIN, INT32_MAX)),
                  static_cast<std::int32_t>(std::clamp<std::int64_t>(e.top, INT32_MIN, INT32_MAX))},
                 found);
@@ -29,16 +30,19 @@ std::string Circuit::collect_texts(int layer, int all_count) {
         std::vector<std::int32_t> holders;
         for (std::size_t k = 0; k < texts.size(); ++k) {
             holders.clear();
-            extent_index_.query({texts[k].at.x, texts[k].at.y, texts[k].at.x, texts[k].at.y}, holders);
+            extent_index_.query({texts[k].at.x, texts[k].at.y, texts[k].at.x, texts[k].at.y},
+                                holders);
             bool inside = false;
             for (const std::int32_t h : holders)
-                if (h < all_count && extents_[static_cast<std::size_t>(h)].holds(texts[k].at)) inside = true;
+                if (h < all_count && extents_[static_cast<std::size_t>(h)].holds(texts[k].at))
+                    inside = true;
             if (!inside) found.push_back(static_cast<std::int32_t>(k));
         }
     }
     if (found.size() > text_list_capacity) found.resize(text_list_capacity);
     std::vector<TextEntry> taken;
-    for (const std::int32_t k : found) taken.push_back(texts[static_cast<std::size_t>(k)]);
+    for (const std::int32_t k : found)
+        taken.push_back(texts[static_cast<std::size_t>(k)]);
     for (std::size_t i = 0; i < taken.size(); ++i)
         for (std::size_t j = i + 1; j < taken.size(); ++j)
             if (taken[j].at.y > taken[i].at.y) std::swap(taken[i], taken[j]);
@@ -79,7 +83,8 @@ bool Circuit::write_device_statements(OutputFile& cir) {
         cir.write(name);
         int running = static_cast<int>(name.size());
         for (std::size_t k = first_connector_[n]; k < end_connector_[n]; ++k) {
-            if (k > first_connector_[n] && connectors_[k].number == connectors_[k - 1].number) continue;
+            if (k > first_connector_[n] && connectors_[k].number == connectors_[k - 1].number)
+                continue;
             const std::string item = names_->name(connectors_[k].node) + " ";
             wrap_item(cir, running, static_cast<int>(item.size()));
             cir.write(item);
@@ -98,14 +103,16 @@ void Circuit::write_subckt_line(const std::string& cell_name, OutputFile& cir) {
         wrap_item(cir, running, static_cast<int>(name.size()));
         cir.write(" " + name);
     }
-    cir.write(" " + collect_texts(settings_.parameter_layer, static_cast<int>(instances_.size())) + "\n");
+    cir.write(" " + collect_texts(settings_.parameter_layer, static_cast<int>(instances_.size())) +
+              "\n");
 }
 
 bool Circuit::write_parasitic_caps(ShapeTable& table, OutputFile& cir) {
     if (!compute_areas(table, &events_)) return false;
     cir.write("\n* PARASITIC CAPS\n");
     std::unordered_set<NodeId> used;
-    for (const DeviceConnector& c : connectors_) used.insert(c.node);
+    for (const DeviceConnector& c : connectors_)
+        used.insert(c.node);
     // Every interconnect shape in the order searched (boxes, then paths), with the name of
     // its node. Once a name is written every shape of that name has area 0, so the repeated
     // search of "the first shape with an area on a used node" is one walk in that order.
@@ -136,7 +143,8 @@ bool Circuit::write_parasitic_caps(ShapeTable& table, OutputFile& cir) {
 
 void Circuit::sort_node_list() {
     std::vector<std::string> name(connectors_.size());
-    for (std::size_t k = 0; k < connectors_.size(); ++k) name[k] = names_->name(connectors_[k].node);
+    for (std::size_t k = 0; k < connectors_.size(); ++k)
+        name[k] = names_->name(connectors_[k].node);
     for (std::size_t i = 0; i < connectors_.size(); ++i)
         for (std::size_t j = i + 1; j < connectors_.size(); ++j)
             if (name[i] > name[j]) {  // byte order: std::string compares as unsigned chars

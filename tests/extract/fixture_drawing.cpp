@@ -16,14 +16,15 @@ bool write_drawing(const std::vector<Cell>& cells) {
         store.start_cell();
         const CellGeometry& g = cell.geometry;
         for (const GeoBox& b : g.boxes)
-            if (!append_box(store, layer_of(b.flags), b.rect.left, b.rect.bottom, b.rect.right, b.rect.top))
+            if (!append_box(store, layer_of(b.flags), b.rect.left, b.rect.bottom, b.rect.right,
+                            b.rect.top))
                 return false;
         for (const GeoPath& p : g.paths) {
             const IntPoint* points = g.points.data() + p.first;
-            const int ok = is_text(p.flags)
-                               ? append_text(store, layer_of(p.flags), points[0], p.text, p.width,
-                                             orientation_of(p.flags))
-                               : append_path(store, layer_of(p.flags), p.width, points, static_cast<int>(p.count));
+            const int ok = is_text(p.flags) ? append_text(store, layer_of(p.flags), points[0],
+                                                          p.text, p.width, orientation_of(p.flags))
+                                            : append_path(store, layer_of(p.flags), p.width, points,
+                                                          static_cast<int>(p.count));
             if (!ok) return false;
         }
         for (const Instance& i : cell.instances)

@@ -26,7 +26,9 @@ struct Cell {
     int boxes() const { return static_cast<int>(geo.boxes.size()); }
     int paths() const { return static_cast<int>(geo.paths.size()); }
     const GeoPath& path(int k) const { return geo.paths[static_cast<std::size_t>(k)]; }
-    int box_group(int b) const { return group_of_layer(groups, layer_of(geo.boxes[static_cast<std::size_t>(b)].flags)); }
+    int box_group(int b) const {
+        return group_of_layer(groups, layer_of(geo.boxes[static_cast<std::size_t>(b)].flags));
+    }
     int path_group(int k) const {
         return is_text(path(k).flags) ? 0 : group_of_layer(groups, layer_of(path(k).flags));
     }
@@ -51,17 +53,21 @@ struct Cell {
     }
 };
 
-OutlineView view(const Slot& s) { return {s.points.data(), static_cast<int>(s.points.size())}; }
+OutlineView view(const Slot& s) {
+    return {s.points.data(), static_cast<int>(s.points.size())};
+}
 
 bool plain_shared_edge(const Slot& a, const Slot& b) {
     for (std::size_t i = 0; i + 1 < a.points.size(); ++i) {
         const IntPoint p = a.points[i], q = a.points[i + 1];
         for (std::size_t k = 0; k + 1 < b.points.size(); ++k) {
             const IntPoint r = b.points[k], s = b.points[k + 1];
-            if (p.x == q.x && r.x == s.x && p.x == r.x && std::min(p.y, q.y) <= std::max(r.y, s.y) &&
+            if (p.x == q.x && r.x == s.x && p.x == r.x &&
+                std::min(p.y, q.y) <= std::max(r.y, s.y) &&
                 std::min(r.y, s.y) <= std::max(p.y, q.y))
                 return true;
-            if (p.y == q.y && r.y == s.y && p.y == r.y && std::min(p.x, q.x) <= std::max(r.x, s.x) &&
+            if (p.y == q.y && r.y == s.y && p.y == r.y &&
+                std::min(p.x, q.x) <= std::max(r.x, s.x) &&
                 std::min(r.x, s.x) <= std::max(p.x, q.x))
                 return true;
         }
@@ -83,7 +89,8 @@ bool plain_area_contact(const Slot& a, const Slot& b) {
 }
 
 bool on_segment(IntPoint p, IntPoint q, IntPoint v) {
-    if (p.x == q.x && v.x == p.x && v.y >= std::min(p.y, q.y) && v.y <= std::max(p.y, q.y)) return true;
+    if (p.x == q.x && v.x == p.x && v.y >= std::min(p.y, q.y) && v.y <= std::max(p.y, q.y))
+        return true;
     return p.y == q.y && v.y == p.y && v.x >= std::min(p.x, q.x) && v.x <= std::max(p.x, q.x);
 }
 
@@ -107,7 +114,8 @@ bool plain_point_in_area(const Slot& slot, IntPoint p) {
     if (crossings_overlap(point, 2, c, n)) return true;
     for (std::size_t k = 0; k + 1 < slot.points.size(); ++k) {
         const IntPoint a = slot.points[k], b = slot.points[k + 1];
-        if (a.y == p.y && b.y == p.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x)) return true;
+        if (a.y == p.y && b.y == p.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x))
+            return true;
     }
     return false;
 }
@@ -117,7 +125,9 @@ template <class F>
 void containment(const Cell& c, IntPoint p, F&& found) {
     for (int b = 0; b < c.boxes(); ++b) {
         const Rect& r = c.geo.boxes[static_cast<std::size_t>(b)].rect;
-        if (c.box_group(b) != 0 && p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top) found(b);
+        if (c.box_group(b) != 0 && p.x >= r.left && p.x <= r.right && p.y >= r.bottom &&
+            p.y <= r.top)
+            found(b);
     }
     for (int k = 0; k < c.paths(); ++k) {
         if (c.path_group(k) == 0) continue;
@@ -155,7 +165,8 @@ struct Passes {
             return true;
         }
         if (names.name(node(candidate)) != names.name(node(source)))
-            error("Shorted Nodes " + names.name(node(source)) + " and " + names.name(node(candidate)));
+            error("Shorted Nodes " + names.name(node(source)) + " and " +
+                  names.name(node(candidate)));
         return false;
     }
 
@@ -167,7 +178,8 @@ struct Passes {
     std::string pass_text(bool lines, NodeId v, int pass) {
         char buffer[128];
         if (v == 0)
-            std::snprintf(buffer, sizeof buffer, "Connecting Named Node %s ... Pass %d", lines ? "Lines" : "Areas", pass);
+            std::snprintf(buffer, sizeof buffer, "Connecting Named Node %s ... Pass %d",
+                          lines ? "Lines" : "Areas", pass);
         else
             std::snprintf(buffer, sizeof buffer, "Connecting Virtual Node %s%d %s ... Pass %d",
                           names.prefix.c_str(), -v, lines ? "Lines" : "Areas", pass);
@@ -323,7 +335,8 @@ double plain_area(const CellGeometry& cell, int id) {
     for (std::int64_t y = slot.rect.bottom; y <= slot.rect.top; ++y) {
         std::int32_t cr[crossing_capacity];
         const int n = outline_crossings(view(slot), static_cast<std::int32_t>(y), cr);
-        for (int k = 0; k + 1 < n; k += 2) total += cr[k + 1] - cr[k];
+        for (int k = 0; k + 1 < n; k += 2)
+            total += cr[k + 1] - cr[k];
     }
     return total;
 }

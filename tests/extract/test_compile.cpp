@@ -42,7 +42,8 @@ struct Session {
     std::unique_ptr<Compiler> compiler;
     Session() {
         EXPECT_EQ(load_drawing(drawing), StartupStatus::ok);
-        compiler = std::make_unique<Compiler>(drawing.cells, drawing.scale.units_per_physical, source, display);
+        compiler = std::make_unique<Compiler>(drawing.cells, drawing.scale.units_per_physical,
+                                              source, display);
     }
     RunStatus run(const SetupValues& setup) { return compiler->compile_cell(setup); }
 };
@@ -74,7 +75,8 @@ struct Outputs {
     std::string cir, lst, err;
 };
 Outputs outputs(const std::string& cell) {
-    return {test::read_file(cell + ".CIR"), test::read_file(cell + ".LST"), test::read_file("ZOTACIR.ERR")};
+    return {test::read_file(cell + ".CIR"), test::read_file(cell + ".LST"),
+            test::read_file("ZOTACIR.ERR")};
 }
 void expect_golden(const std::string& name, const Outputs& out) {
     EXPECT_TRUE(test::matches_golden("extract/" + name + ".CIR", out.cir));
@@ -83,7 +85,7 @@ void expect_golden(const std::string& name, const Outputs& out) {
 }
 
 class Compile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("ZOTA_FIXED_TIME", "1", 1); }
     test::ScratchDir dir;
 };
@@ -157,7 +159,7 @@ std::vector<Cell> two_stages() {
     stage.geometry.add_text(device_layer, {50, 5}, "R1");
     stage.geometry.add_text(parameter_layer, {50, -5}, "10k");
     stage.geometry.add_text(parameter_layer, {50, 40}, "SCALE=1");  // outside the resistor
-    Cell chain{"CHAIN", 3, {}, {{2, 0, 0, 0}, {2, 4, 200, 0}}};  // the second one mirrored
+    Cell chain{"CHAIN", 3, {}, {{2, 0, 0, 0}, {2, 4, 200, 0}}};     // the second one mirrored
     chain.geometry.add_box(metal, 120, -5, 180, 5);
     chain.geometry.add_text(named_layer, {-20, 0}, "A");
     chain.geometry.add_text(named_layer, {150, 0}, "B");
@@ -214,7 +216,10 @@ TEST_F(Compile, ShortsReportedOnlyWithCheckShorts) {
 std::vector<Cell> faults() {
     Cell logo{"LOGO", 1, {}, {}};
     logo.geometry.add_box(outline, 0, 0, 30, 30);
-    Cell top{"FAULTS", 2, {}, {{1, 0, 0, 0}, {2, 0, 0, 300}, {3, 0, 500, 500}, {4, 0, 800, 0}, {1, 0, 0, -200}}};
+    Cell top{"FAULTS",
+             2,
+             {},
+             {{1, 0, 0, 0}, {2, 0, 0, 300}, {3, 0, 500, 500}, {4, 0, 800, 0}, {1, 0, 0, -200}}};
     top.geometry.add_box(metal, -50, -5, 0, 5);  // R1's pin 1 only
     top.geometry.add_box(metal, -50, -205, 0, -195);
     top.geometry.add_box(metal, 100, -205, 150, -195);
@@ -233,7 +238,8 @@ TEST_F(Compile, OpensFloatsAndMissingNames) {
     EXPECT_EQ(session.run(fixture_setup("FAULTS")), RunStatus::completed);
     expect_golden("faults", outputs("FAULTS"));
     SetupValues quiet = fixture_setup("FAULTS");
-    for (const Field f : {check_opens_field, check_floats_field, check_devices_field}) quiet.values[f] = "n";
+    for (const Field f : {check_opens_field, check_floats_field, check_devices_field})
+        quiet.values[f] = "n";
     EXPECT_EQ(session.run(quiet), RunStatus::completed);
     EXPECT_EQ(session.compiler->errors(), 0);
 }
@@ -242,7 +248,8 @@ TEST_F(Compile, OpensFloatsAndMissingNames) {
 std::vector<Cell> wide() {
     Cell bus{"BUS", 1, {}, {}};
     bus.geometry.add_box(outline, 0, 0, 240, 20);
-    for (int k = 1; k <= 12; ++k) bus.geometry.add_text(connector_layer, {20 * k - 10, 20}, std::to_string(k), 0, 2);
+    for (int k = 1; k <= 12; ++k)
+        bus.geometry.add_text(connector_layer, {20 * k - 10, 20}, std::to_string(k), 0, 2);
     Cell top{"WIDE", 2, {}, {{1, 0, 0, 0}, {2, 0, 0, 200}, {2, 0, 200, 200}, {2, 0, 400, 200}}};
     CellGeometry& g = top.geometry;
     for (int k = 1; k <= 12; ++k) {
@@ -256,8 +263,8 @@ std::vector<Cell> wide() {
     g.add_text(parameter_layer, {100, 10}, "+ WIDTH=12");
     g.add_text(parameter_layer, {100, 5}, "* twelve lines");
     // Three transistors: M1 pin 2 and M3 pin 1 on VDD, M2 on its own.
-    g.add_box(metal, -40, 225, 0, 235);        // M1 pin 2 at (0, 230)
-    g.add_box(metal, -40, 235, 430, 245);      // joins M1's wire to M3 pin 1 at (430, 260)
+    g.add_box(metal, -40, 225, 0, 235);    // M1 pin 2 at (0, 230)
+    g.add_box(metal, -40, 235, 430, 245);  // joins M1's wire to M3 pin 1 at (430, 260)
     g.add_box(metal, 425, 245, 435, 260);
     g.add_text(named_layer, {-40, 240}, "VDD");
     g.add_text(device_layer, {30, 210}, "M1");

@@ -19,7 +19,8 @@ struct Shape {
 Shape wire(const std::vector<IntPoint>& chain, std::int32_t width) {
     Shape s;
     s.points.resize(outline_capacity);
-    const int n = path_outline(chain.data(), static_cast<int>(chain.size()), width, true, s.points.data());
+    const int n =
+        path_outline(chain.data(), static_cast<int>(chain.size()), width, true, s.points.data());
     s.points.resize(static_cast<std::size_t>(n));
     s.rect = path_rect(chain.data(), static_cast<int>(chain.size()), width);
     return s;
@@ -57,27 +58,32 @@ TEST(Geometry, AreaContactMatchesEveryScanline) {
     for (int round = 0; round < 3000; ++round) {
         auto make = [&](int kind) {
             switch (kind) {
-            case 0: {
-                const int x = place(rng), y = place(rng);
-                return box(x, y, x + place(rng) / 3, y + place(rng) / 3);
-            }
-            case 1: return polygon(rng, place(rng), place(rng), 200, 30, true);
-            case 2: return polygon(rng, place(rng), place(rng), 200, 12, false);
-            case 3: {  // long slanted wire
-                const int x = place(rng), y = place(rng);
-                return wire({{x, y}, {x + 300, y + 310}, {x + 320, y + 600}}, (round % 2 ? 1 : -1) * (1 + round % 9));
-            }
-            default: {
-                const int x = place(rng), y = place(rng);
-                return wire({{x, y}, {x + place(rng) / 2, y}, {x + 40, y + place(rng) / 2}}, 4 + round % 7);
-            }
+                case 0: {
+                    const int x = place(rng), y = place(rng);
+                    return box(x, y, x + place(rng) / 3, y + place(rng) / 3);
+                }
+                case 1:
+                    return polygon(rng, place(rng), place(rng), 200, 30, true);
+                case 2:
+                    return polygon(rng, place(rng), place(rng), 200, 12, false);
+                case 3: {  // long slanted wire
+                    const int x = place(rng), y = place(rng);
+                    return wire({{x, y}, {x + 300, y + 310}, {x + 320, y + 600}},
+                                (round % 2 ? 1 : -1) * (1 + round % 9));
+                }
+                default: {
+                    const int x = place(rng), y = place(rng);
+                    return wire({{x, y}, {x + place(rng) / 2, y}, {x + 40, y + place(rng) / 2}},
+                                4 + round % 7);
+                }
             }
         };
         const Shape a = make(pick(rng));
         const Shape b = make(pick(rng));
         if (!rects_meet(a.rect, b.rect)) continue;
         const bool fast = area_contact(a.view(), a.rect, b.view(), b.rect);
-        ASSERT_EQ(fast, reference::plain_area_contact(a.view(), a.rect, b.view(), b.rect)) << "round " << round;
+        ASSERT_EQ(fast, reference::plain_area_contact(a.view(), a.rect, b.view(), b.rect))
+            << "round " << round;
         contacts += fast;
     }
     EXPECT_GT(contacts, 200);
@@ -104,9 +110,14 @@ TEST(Geometry, LineContactMatchesPlainOnLongLines) {
             for (int k = 0; k < n; ++k) {
                 const IntPoint last = chain.back();
                 switch (k % 3) {
-                case 0: chain.push_back({last.x + step(rng), last.y}); break;
-                case 1: chain.push_back({last.x, last.y + step(rng)}); break;
-                default: chain.push_back({last.x + step(rng), last.y + step(rng)});
+                    case 0:
+                        chain.push_back({last.x + step(rng), last.y});
+                        break;
+                    case 1:
+                        chain.push_back({last.x, last.y + step(rng)});
+                        break;
+                    default:
+                        chain.push_back({last.x + step(rng), last.y + step(rng)});
                 }
             }
             return wire(chain, 0);
@@ -128,7 +139,8 @@ TEST(Geometry, AreaCountMatchesEveryScanline) {
     for (int k = 0; k < 60; ++k) {
         const Shape p = polygon(rng, 300, 300, 150, 6 + k % 20, k % 2 == 0);
         cell.add_path(1 + k % 3, 0, p.points);
-        cell.add_path(1, (k % 2 ? 1 : -1) * (2 + k % 11), {{k, 0}, {k + 100, 37 * k % 90}, {k + 30, 200}});
+        cell.add_path(1, (k % 2 ? 1 : -1) * (2 + k % 11),
+                      {{k, 0}, {k + 100, 37 * k % 90}, {k + 30, 200}});
     }
     InterconnectGroups groups;
     parse_interconnect_layers("1(2 3)", groups);

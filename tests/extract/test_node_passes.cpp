@@ -51,7 +51,8 @@ std::string names_of(const CellGeometry& cell, const std::vector<NodeId>& nodes)
     NodeNamer names{&cell, "n", nullptr};
     std::string out;
     for (std::size_t id = 0; id < nodes.size(); ++id) {
-        const bool text = id >= cell.boxes.size() && is_text(cell.paths[id - cell.boxes.size()].flags);
+        const bool text =
+            id >= cell.boxes.size() && is_text(cell.paths[id - cell.boxes.size()].flags);
         if (text) continue;
         out += (out.empty() ? "" : " ") + names.name(nodes[id]);
     }
@@ -185,10 +186,10 @@ TEST(NodePasses, ContactCases) {
          "1", true, "A"},
         {"a polygon named through an area passes its node on to touching lines",
          [](CellGeometry& c) {
-             c.add_path(1, 0, {{500, 500}, {600, 500}});             // unrelated line first
-             c.add_box(1, 0, 0, 10, 10);                             // named box
+             c.add_path(1, 0, {{500, 500}, {600, 500}});  // unrelated line first
+             c.add_box(1, 0, 0, 10, 10);                  // named box
              c.add_path(1, 0, {{10, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 0}});  // polygon
-             c.add_path(1, 0, {{30, 5}, {60, 5}});                   // line on the polygon
+             c.add_path(1, 0, {{30, 5}, {60, 5}});  // line on the polygon
              c.add_text(named_layer, {1, 1}, "A");
          },
          "1", true, "A n1 A A"},
@@ -223,7 +224,8 @@ TEST(NodePasses, ShortsAreReportedOnlyWithCheckShorts) {
     EXPECT_EQ(with.events, expected);
     const FastResult without = run_fast(cell, g, named_layer, false);
     EXPECT_EQ(names_of(cell, without.node), "VDD GND");
-    for (const std::string& e : without.events) EXPECT_EQ(e[0], 'P') << e;
+    for (const std::string& e : without.events)
+        EXPECT_EQ(e[0], 'P') << e;
 }
 
 TEST(NodePasses, ShapesLeftWithoutNodeAreReportedInPhysicalUnits) {
@@ -253,82 +255,98 @@ TEST(NodePasses, ShapesLeftWithoutNodeAreReportedInPhysicalUnits) {
 // one layer outside them.
 CellGeometry random_cell(std::mt19937& rng, int shapes) {
     CellGeometry cell;
-    auto coordinate = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto coordinate = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
     std::vector<IntPoint> anchors;  // points on shapes drawn so far, for texts and line ends
     auto anchor = [&]() -> IntPoint {
         if (anchors.empty() || coordinate(0, 3) == 0) return {coordinate(0, 90), coordinate(0, 90)};
-        return anchors[static_cast<std::size_t>(coordinate(0, static_cast<int>(anchors.size()) - 1))];
+        return anchors[static_cast<std::size_t>(
+            coordinate(0, static_cast<int>(anchors.size()) - 1))];
     };
     for (int s = 0; s < shapes; ++s) {
         const int layer = coordinate(1, 5);
         switch (coordinate(0, 6)) {
-        case 0: {
-            const int x = coordinate(0, 80), y = coordinate(0, 80);
-            const int w = coordinate(0, 20), h = coordinate(0, 20);
-            cell.add_box(layer, x, y, x + w, y + h);
-            anchors.push_back({x, y});
-            anchors.push_back({x + w, y + h / 2});
-            break;
-        }
-        case 1: {  // Manhattan polygon: an L or a staircase, closed
-            const IntPoint p = anchor();
-            const int a = coordinate(2, 20), b = coordinate(2, 20), c = coordinate(1, a), d = coordinate(1, b);
-            std::vector<IntPoint> poly = {p, {p.x + a, p.y}, {p.x + a, p.y + d}, {p.x + c, p.y + d},
-                                          {p.x + c, p.y + b}, {p.x, p.y + b}, p};
-            cell.add_path(layer, 0, poly);
-            anchors.push_back(poly[2]);
-            break;
-        }
-        case 2: {  // slanted polygon: triangle or quadrilateral, maybe self-crossing
-            std::vector<IntPoint> poly;
-            const IntPoint p = anchor();
-            poly.push_back(p);
-            const int corners = coordinate(2, 3);
-            for (int k = 0; k < corners; ++k) poly.push_back({p.x + coordinate(-20, 20), p.y + coordinate(-20, 20)});
-            poly.push_back(p);
-            cell.add_path(layer, 0, poly);
-            anchors.push_back(poly[1]);
-            break;
-        }
-        case 3:
-        case 4: {  // wire, flush or extended ends, straight, bent or sharply turned
-            std::vector<IntPoint> chain = {anchor()};
-            const int n = coordinate(1, 3);
-            for (int k = 0; k < n; ++k) {
-                const IntPoint& last = chain.back();
-                switch (coordinate(0, 2)) {
-                case 0: chain.push_back({last.x + coordinate(-25, 25), last.y}); break;
-                case 1: chain.push_back({last.x, last.y + coordinate(-25, 25)}); break;
-                default: chain.push_back({last.x + coordinate(-20, 20), last.y + coordinate(-20, 20)});
+            case 0: {
+                const int x = coordinate(0, 80), y = coordinate(0, 80);
+                const int w = coordinate(0, 20), h = coordinate(0, 20);
+                cell.add_box(layer, x, y, x + w, y + h);
+                anchors.push_back({x, y});
+                anchors.push_back({x + w, y + h / 2});
+                break;
+            }
+            case 1: {  // Manhattan polygon: an L or a staircase, closed
+                const IntPoint p = anchor();
+                const int a = coordinate(2, 20), b = coordinate(2, 20), c = coordinate(1, a),
+                          d = coordinate(1, b);
+                std::vector<IntPoint> poly = {p,
+                                              {p.x + a, p.y},
+                                              {p.x + a, p.y + d},
+                                              {p.x + c, p.y + d},
+                                              {p.x + c, p.y + b},
+                                              {p.x, p.y + b},
+                                              p};
+                cell.add_path(layer, 0, poly);
+                anchors.push_back(poly[2]);
+                break;
+            }
+            case 2: {  // slanted polygon: triangle or quadrilateral, maybe self-crossing
+                std::vector<IntPoint> poly;
+                const IntPoint p = anchor();
+                poly.push_back(p);
+                const int corners = coordinate(2, 3);
+                for (int k = 0; k < corners; ++k)
+                    poly.push_back({p.x + coordinate(-20, 20), p.y + coordinate(-20, 20)});
+                poly.push_back(p);
+                cell.add_path(layer, 0, poly);
+                anchors.push_back(poly[1]);
+                break;
+            }
+            case 3:
+            case 4: {  // wire, flush or extended ends, straight, bent or sharply turned
+                std::vector<IntPoint> chain = {anchor()};
+                const int n = coordinate(1, 3);
+                for (int k = 0; k < n; ++k) {
+                    const IntPoint& last = chain.back();
+                    switch (coordinate(0, 2)) {
+                        case 0:
+                            chain.push_back({last.x + coordinate(-25, 25), last.y});
+                            break;
+                        case 1:
+                            chain.push_back({last.x, last.y + coordinate(-25, 25)});
+                            break;
+                        default:
+                            chain.push_back(
+                                {last.x + coordinate(-20, 20), last.y + coordinate(-20, 20)});
+                    }
                 }
+                int width = coordinate(1, 10);
+                if (coordinate(0, 1)) width = -width;
+                cell.add_path(layer, width, chain);
+                anchors.push_back(chain.back());
+                break;
             }
-            int width = coordinate(1, 10);
-            if (coordinate(0, 1)) width = -width;
-            cell.add_path(layer, width, chain);
-            anchors.push_back(chain.back());
-            break;
-        }
-        case 5: {  // line, open
-            std::vector<IntPoint> chain = {anchor()};
-            const int n = coordinate(1, 3);
-            for (int k = 0; k < n; ++k) {
-                const IntPoint& last = chain.back();
-                if (coordinate(0, 2) == 0)
-                    chain.push_back(anchor());
-                else if (coordinate(0, 1))
-                    chain.push_back({last.x + coordinate(-25, 25), last.y});
-                else
-                    chain.push_back({last.x, last.y + coordinate(-25, 25)});
+            case 5: {  // line, open
+                std::vector<IntPoint> chain = {anchor()};
+                const int n = coordinate(1, 3);
+                for (int k = 0; k < n; ++k) {
+                    const IntPoint& last = chain.back();
+                    if (coordinate(0, 2) == 0)
+                        chain.push_back(anchor());
+                    else if (coordinate(0, 1))
+                        chain.push_back({last.x + coordinate(-25, 25), last.y});
+                    else
+                        chain.push_back({last.x, last.y + coordinate(-25, 25)});
+                }
+                cell.add_path(layer, 0, chain);
+                anchors.push_back(chain[1]);
+                break;
             }
-            cell.add_path(layer, 0, chain);
-            anchors.push_back(chain[1]);
-            break;
-        }
-        default: {  // text: named node (a few names, so that some coincide) or on another layer
-            static const char* names[] = {"A", "B", "C", "VDD", "A"};
-            const int text_layer = coordinate(0, 3) == 0 ? layer : named_layer;
-            cell.add_text(text_layer, anchor(), names[coordinate(0, 4)]);
-        }
+            default: {  // text: named node (a few names, so that some coincide) or on another layer
+                static const char* names[] = {"A", "B", "C", "VDD", "A"};
+                const int text_layer = coordinate(0, 3) == 0 ? layer : named_layer;
+                cell.add_text(text_layer, anchor(), names[coordinate(0, 4)]);
+            }
         }
     }
     return cell;
@@ -353,7 +371,8 @@ TEST_P(RandomCells, MatchPlainPasses) {
         const InterconnectGroups g = groups_of(group_texts[round % 3]);
         const bool check_shorts = round % 4 != 3;
         const FastResult fast = run_fast(cell, g, named_layer, check_shorts, "v");
-        const reference::Result plain = reference::run_node_passes(cell, g, named_layer, check_shorts, "v", 10.0);
+        const reference::Result plain =
+            reference::run_node_passes(cell, g, named_layer, check_shorts, "v", 10.0);
         ASSERT_EQ(fast.node, plain.node) << "round " << round;
         ASSERT_EQ(fast.events, plain.events) << "round " << round;
         ASSERT_EQ(fast.named_count, plain.named_count) << "round " << round;
@@ -361,7 +380,8 @@ TEST_P(RandomCells, MatchPlainPasses) {
         for (const std::string& e : fast.events) {
             shorts_seen += e.rfind("E Shorted", 0) == 0;
             const std::size_t pass = e.rfind("Pass ");
-            if (pass != std::string::npos) most_passes = std::max(most_passes, std::atoi(e.c_str() + pass + 5));
+            if (pass != std::string::npos)
+                most_passes = std::max(most_passes, std::atoi(e.c_str() + pass + 5));
         }
     }
     // The random cells must reach short reports and series of several passes, or the
@@ -371,7 +391,8 @@ TEST_P(RandomCells, MatchPlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NodePasses, RandomCells,
-                         ::testing::Values(RandomRun{20240611, 400, 6, 30}, RandomRun{7, 120, 40, 40}));
+                         ::testing::Values(RandomRun{20240611, 400, 6, 30},
+                                           RandomRun{7, 120, 40, 40}));
 
 }  // namespace
 }  // namespace zota::extract

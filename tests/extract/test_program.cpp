@@ -20,7 +20,9 @@ using namespace fixture;
 namespace fs = std::filesystem;
 using SetupValues = zota::extract::Setup;
 
-std::string zotacir() { return test::product_dir() + "/zotacir"; }
+std::string zotacir() {
+    return test::product_dir() + "/zotacir";
+}
 
 Cell resistor() {
     Cell c{"RES", 1, {}, {}};
@@ -45,7 +47,7 @@ std::vector<Cell> small_drawing() {
 }
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("ZOTA_FIXED_TIME", "1", 1);
         ASSERT_TRUE(write_drawing(small_drawing()));
@@ -63,7 +65,8 @@ TEST_F(Program, BatchExitStatusTellsHowTheRunWent) {
     const Case cases[] = {
         {"--batch", 1, "Error: Open Connector 2 on Cell RES at X=20 Y=0"},
         {"--batch opens=n", 0, "Writing Node List ..."},
-        {"--batch cell=res", 0, "Finding Global Symbol Cells ..."},  // no instances: nothing to check
+        {"--batch cell=res", 0,
+         "Finding Global Symbol Cells ..."},  // no instances: nothing to check
         {"--batch cell=NOSUCH", 2, "cell NOSUCH is not in CELLS5.DBD"},
         {"--batch colour=red", 2, "'colour' is not a setup field"},
         {"--batch cell", 2, "not of the form FIELD=VALUE"},
@@ -91,8 +94,11 @@ TEST_F(Program, ErrorListGoesToAReadyPrinter) {
                                         " --batch errors=lpt2 2>&1");
     EXPECT_EQ(r.status, 1) << r.output;
     const std::string printed = test::read_file("printer.out");
-    EXPECT_EQ(printed.rfind("=== Error List for TOP made by ZOTACIR on 01/01/00 00:00:00 ===\r\n", 0), 0u) << printed;
-    EXPECT_NE(printed.find("Open Connector 2 on Cell RES at X=20 Y=0\r\n\r\n1 Errors\r\n\r\n"), std::string::npos)
+    EXPECT_EQ(
+        printed.rfind("=== Error List for TOP made by ZOTACIR on 01/01/00 00:00:00 ===\r\n", 0), 0u)
+        << printed;
+    EXPECT_NE(printed.find("Open Connector 2 on Cell RES at X=20 Y=0\r\n\r\n1 Errors\r\n\r\n"),
+              std::string::npos)
         << printed;
     EXPECT_EQ(test::read_file("ZOTACIR.ERR"), "");
     // Without the printer the destination is no printer, and errors only reach the screen.
@@ -105,7 +111,8 @@ TEST_F(Program, EscAtAPausedErrorAbortsTheRun) {
     setup.values[error_destination_field] = "";
     ASSERT_TRUE(write_setup_file(setup_file_name, setup));
     ASSERT_TRUE(test::write_file("abort.txt", "key F10\nwait 5000\nkey Esc\nwait 1000\nkey Esc\n"));
-    const test::RunResult r = test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script abort.txt 2>&1");
+    const test::RunResult r =
+        test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script abort.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string circuit = test::read_file("TOP.CIR");
     EXPECT_NE(circuit.find("*** SPICE Circuit File of TOP"), std::string::npos);
@@ -144,7 +151,16 @@ TEST_F(Program, DamagedDrawingsGiveMessagesNotCrashes) {
     // Rewrite LOOP.CL5 by hand: itself, then cell 77, then GHOST.
     std::string cl5;
     auto instance = [&](int cell, int x) {
-        const unsigned char r[10] = {static_cast<unsigned char>(cell), 0, static_cast<unsigned char>(x), 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char r[10] = {static_cast<unsigned char>(cell),
+                                     0,
+                                     static_cast<unsigned char>(x),
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0};
         cl5.append(reinterpret_cast<const char*>(r), 10);
     };
     instance(2, 0);
@@ -154,12 +170,14 @@ TEST_F(Program, DamagedDrawingsGiveMessagesNotCrashes) {
     ASSERT_TRUE(test::write_file("LOOP.CL5", cl5));
     fs::remove("GHOST.BP5");
     std::string noise;
-    for (int k = 0; k < 5000; ++k) noise += static_cast<char>((k * 7919 + 13) % 251 + 1);
+    for (int k = 0; k < 5000; ++k)
+        noise += static_cast<char>((k * 7919 + 13) % 251 + 1);
     ASSERT_TRUE(test::write_file("RES.BP5", noise));
     const test::RunResult r = test::run(zotacir() + " --batch cell=LOOP 2>&1");
     EXPECT_EQ(r.status, 1) << r.output;
-    for (const char* said : {"Error: Cell LOOP at X=0 Y=0 has Wrong Rank", "Error: Unknown Cell #77 at X=10 Y=0",
-                             "Error: Unable to Load File(s) of GHOST"})
+    for (const char* said :
+         {"Error: Cell LOOP at X=0 Y=0 has Wrong Rank", "Error: Unknown Cell #77 at X=10 Y=0",
+          "Error: Unable to Load File(s) of GHOST"})
         EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
     EXPECT_NE(test::read_file("LOOP.CIR").find(".END\n"), std::string::npos);
 }
@@ -206,28 +224,33 @@ TEST_F(Program, SetupScreenSession) {
         "type 0\nkey Enter\n"                                      // becomes 1
         "type 99\nkey Enter\n"                                     // Connector layer: 64
         "key Enter\nkey Enter\n"
-        "type Y\nkey Right\n"                                      // Opens: only "y" stays y
-        "cell 50 19\nclick left\n"                                 // Error Destination
+        "type Y\nkey Right\n"       // Opens: only "y" stays y
+        "cell 50 19\nclick left\n"  // Error Destination
         "type file\nkey Up\n"
         "shot normalised.txt\n"
-        "key Up\ntype 11\n"                                       // Connector layer back
-        "key Left\ntype 10\n"                                     // Named layer back
-        "key Down\nkey Down\ntype y\n"                           // Opens on again
-        "cell 50 19\nclick left\nkey Del\nkey Enter\n"             // errors only on the screen
+        "key Up\ntype 11\n"                             // Connector layer back
+        "key Left\ntype 10\n"                           // Named layer back
+        "key Down\nkey Down\ntype y\n"                  // Opens on again
+        "cell 50 19\nclick left\nkey Del\nkey Enter\n"  // errors only on the screen
         "key F10\n"
-        "wait 5000\n"                                             // due once the run waits
+        "wait 5000\n"  // due once the run waits
         "shot paused.txt\n"
         "key Space\n"
         "wait 100000\n"
         "shot back.txt\n"
         "key Esc\n";
     ASSERT_TRUE(test::write_file("session.txt", script));
-    const test::RunResult r = test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script session.txt 2>&1");
+    const test::RunResult r =
+        test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     for (const char* shot : {"start.txt", "normalised.txt", "paused.txt", "back.txt"})
-        EXPECT_TRUE(test::matches_golden(std::string("extract/screen_") + shot, test::read_file(shot))) << shot;
-    EXPECT_TRUE(test::matches_golden("extract/screen_paused.colours", test::read_file("paused.txt.colours")));
-    EXPECT_EQ(test::read_file(setup_file_name), "TOP\n\n\n1 2\n0\n10\n11\n12\n13\ny\ny\ny\ny\nn\n\n");
+        EXPECT_TRUE(
+            test::matches_golden(std::string("extract/screen_") + shot, test::read_file(shot)))
+            << shot;
+    EXPECT_TRUE(test::matches_golden("extract/screen_paused.colours",
+                                     test::read_file("paused.txt.colours")));
+    EXPECT_EQ(test::read_file(setup_file_name),
+              "TOP\n\n\n1 2\n0\n10\n11\n12\n13\ny\ny\ny\ny\nn\n\n");
     EXPECT_NE(test::read_file("TOP.CIR").find(".END"), std::string::npos);
 }
 

@@ -25,10 +25,12 @@ TEST(SetupFields, TableHasFifteenDistinctFieldsInScreenOrder) {
         EXPECT_LE(field.max_length, setup_value_capacity) << field.label;
         EXPECT_LE(std::string(field.default_value).size(), field.max_length) << field.label;
         // Label and longest value stay inside the border (columns 4..77).
-        EXPECT_LE(field.column + std::string(field.label).size() + field.max_length, 77u) << field.label;
+        EXPECT_LE(field.column + std::string(field.label).size() + field.max_length, 77u)
+            << field.label;
         if (f > 0) {
             const SetupField& before = setup_fields[static_cast<std::size_t>(f - 1)];
-            EXPECT_TRUE(before.row < field.row || (before.row == field.row && before.column < field.column))
+            EXPECT_TRUE(before.row < field.row ||
+                        (before.row == field.row && before.column < field.column))
                 << field.label;
         }
     }
@@ -74,19 +76,20 @@ TEST(SetupFields, EditingKeys) {
     };
     const int del = keys::extended(keys::del);
     const Case cases[] = {
-        {"OLD", 8, {'N', 'E', 'W'}, "NEW"},          // the first key replaces the value
-        {"OLD", 8, {' ', 'X'}, "OLD X"},             // but a space is appended
+        {"OLD", 8, {'N', 'E', 'W'}, "NEW"},  // the first key replaces the value
+        {"OLD", 8, {' ', 'X'}, "OLD X"},     // but a space is appended
         {"ABCDEFGH", 8, {'Z'}, "Z"},
-        {"ABCDEFGH", 8, {' ', 'Z'}, "ABCDEFGZ"},     // full: the last character is replaced
+        {"ABCDEFGH", 8, {' ', 'Z'}, "ABCDEFGZ"},  // full: the last character is replaced
         {"12", 2, {'3', '4', '5'}, "35"},
-        {"OLD", 8, {keys::backspace, 'X'}, "OLX"},   // after Backspace keys are appended
+        {"OLD", 8, {keys::backspace, 'X'}, "OLX"},  // after Backspace keys are appended
         {"OLD", 8, {del, 'A', 'B'}, "AB"},
         {"", 1, {'y', 'n'}, "n"},
     };
     for (const Case& c : cases) {
         std::string value = c.before;
         bool first = true;
-        for (const int key : c.keys) EXPECT_TRUE(edit_value(value, c.max_length, first, key));
+        for (const int key : c.keys)
+            EXPECT_TRUE(edit_value(value, c.max_length, first, key));
         EXPECT_EQ(value, c.after) << "from \"" << c.before << "\"";
     }
     std::string value = "X";
@@ -164,13 +167,13 @@ TEST(SetupValues, FileReadingSurvivesOddFiles) {
         std::string value;
     };
     const Case cases[] = {
-        {"INV\r\nhead.inc\r\n", 1, "head.inc"},           // CR LF lines
-        {"INV", 0, "INV"},                                // no newline at all
-        {"INV\n", 1, ""},                                 // missing lines keep the default
+        {"INV\r\nhead.inc\r\n", 1, "head.inc"},  // CR LF lines
+        {"INV", 0, "INV"},                       // no newline at all
+        {"INV\n", 1, ""},                        // missing lines keep the default
         {"INV\n", 3, "0"},
         {std::string(100, 'x') + "\nB\n", 0, std::string(45, 'x')},  // cut at 45
         {std::string(100, 'x') + "\nB\n", 1, "B"},
-        {std::string("A\0B\nC\n", 6), 0, "A"},            // a NUL ends the value
+        {std::string("A\0B\nC\n", 6), 0, "A"},  // a NUL ends the value
     };
     for (const Case& c : cases) {
         SetupValues setup = default_setup();

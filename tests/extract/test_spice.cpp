@@ -12,8 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string example(const std::string& name) { return test::binary_dir() + "/examples/extract/" + name; }
-std::string zotacir() { return test::product_dir() + "/zotacir"; }
+std::string example(const std::string& name) {
+    return test::binary_dir() + "/examples/extract/" + name;
+}
+std::string zotacir() {
+    return test::product_dir() + "/zotacir";
+}
 
 // The value of ".meas ... name" in ngspice's output, or a negative number.
 double measured(const std::string& output, const std::string& name) {
@@ -29,17 +33,19 @@ double measured(const std::string& output, const std::string& name) {
 
 // A copy of an example drawing in a scratch folder, so that runs leave the examples alone.
 class Example : public ::testing::Test {
-protected:
+  protected:
     void copy(const std::string& name) {
         std::error_code ec;
-        fs::copy(example(name), dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        fs::copy(example(name), dir.path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         ASSERT_FALSE(ec) << "cannot copy " << example(name) << ": " << ec.message();
     }
     test::ScratchDir dir;
 };
 
 TEST_F(Example, RingOscillatesWithThePeriodOfTheHandWrittenCircuit) {
-    ASSERT_EQ(test::run("command -v ngspice").status, 0) << "ngspice is not installed (./zota.sh installs it)";
+    ASSERT_EQ(test::run("command -v ngspice").status, 0)
+        << "ngspice is not installed (./zota.sh installs it)";
     copy("ring");
     const test::RunResult extract = test::run(zotacir() + " --batch");
     ASSERT_EQ(extract.status, 0) << extract.output;
@@ -57,7 +63,8 @@ TEST_F(Example, RingOscillatesWithThePeriodOfTheHandWrittenCircuit) {
     ASSERT_GT(reference, 1e-11) << by_hand.output;
     ASSERT_GT(period, 1e-11) << extracted.output;
     // The extracted circuit adds the wiring's small parasitic capacitors.
-    EXPECT_NEAR(period / reference, 1.0, 0.03) << "extracted " << period << " s, by hand " << reference << " s";
+    EXPECT_NEAR(period / reference, 1.0, 0.03)
+        << "extracted " << period << " s, by hand " << reference << " s";
 }
 
 TEST_F(Example, InverterSwitchesNearHalfTheSupply) {

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     passes.assign_virtual_nodes();
     passes.check_missing_nodes();
     for (std::int32_t id = 0; id < table.shape_count(); ++id)
-        if (table.group[static_cast<std::size_t>(id)] != 0 && table.node[static_cast<std::size_t>(id)] == 0)
+        if (table.group[static_cast<std::size_t>(id)] != 0 &&
+            table.node[static_cast<std::size_t>(id)] == 0)
             __builtin_trap();  // every interconnect shape ends with a node
     for (const GeoPath& path : cell.paths)
         if (is_text(path.flags)) node_at(table, cell, reference_point(cell, path));

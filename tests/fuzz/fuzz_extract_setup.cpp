@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // CR LF, cannot survive the file; everything else must.
     bool plain = true;
     for (const std::string& value : setup.values)
-        plain = plain && value.find('\n') == std::string::npos && (value.empty() || value.back() != '\r');
+        plain = plain && value.find('\n') == std::string::npos &&
+                (value.empty() || value.back() != '\r');
     if (plain) {
         normalise_setup(again);
         if (again.values != setup.values) __builtin_trap();

@@ -28,8 +28,8 @@ using zota::IntPoint;
 
 constexpr int metal = 1, poly = 2, ndiff = 3, pdiff = 4, symbol = 5;
 constexpr int named = 10, connector = 11, device = 12, parameter = 13;
-constexpr int wire = 4;         // wire width
-constexpr int pin_size = 2;     // connector texts: small, so that cell extents stay tight
+constexpr int wire = 4;      // wire width
+constexpr int pin_size = 2;  // connector texts: small, so that cell extents stay tight
 constexpr int label_size = 4;
 
 struct Maker {
@@ -39,9 +39,13 @@ struct Maker {
     bool ok = true;
 
     void begin() { store.start_cell(); }
-    void box(int layer, int l, int b, int r, int t) { ok = zota::append_box(store, layer, l, b, r, t) && ok; }
+    void box(int layer, int l, int b, int r, int t) {
+        ok = zota::append_box(store, layer, l, b, r, t) && ok;
+    }
     void path(int layer, int width, std::vector<IntPoint> points) {
-        ok = zota::append_path(store, layer, width, points.data(), static_cast<int>(points.size())) && ok;
+        ok = zota::append_path(store, layer, width, points.data(),
+                               static_cast<int>(points.size())) &&
+             ok;
     }
     void text(int layer, int x, int y, const std::string& t, int size = label_size) {
         ok = zota::append_text(store, layer, {x, y}, t, size, 0) && ok;
@@ -134,7 +138,9 @@ int ring(Maker& m, int inv) {
         }
     }
     const int last = (stages - 1) * pitch;
-    m.path(metal, wire, {{last + 70, 80}, {last + 100, 80}, {last + 100, -50}, {-60, -50}, {-60, 80}, {-40, 80}});
+    m.path(
+        metal, wire,
+        {{last + 70, 80}, {last + 100, 80}, {last + 100, -50}, {-60, -50}, {-60, 80}, {-40, 80}});
     m.text(named, -60, -50, "N" + std::to_string(stages));
     return m.end("RING", 3);
 }
@@ -159,7 +165,8 @@ bool make_drawing(const std::string& folder, bool with_ring, const std::string& 
     bool ok = m.ok && zota::write_directory(m.directory);
     ok = ok && zota::write_file_atomically("FORM.DBD", "MMODE=DOS\n");
     ok = ok && zota::write_constants(zota::Constants{}) == 1;
-    for (const auto& [from, to] : texts) ok = ok && copy_text(source + "/" + from, to);
+    for (const auto& [from, to] : texts)
+        ok = ok && copy_text(source + "/" + from, to);
     return ok;
 }
 
@@ -172,15 +179,17 @@ int main(int argc, char** argv) {
     }
     const std::string source = std::filesystem::absolute(argv[1]).string();
     const std::string output = std::filesystem::absolute(argv[2]).string();
-    const bool ok =
-        make_drawing(output + "/inverter", false, source,
-                     {{"inverter/ZOTACIR.SET", "ZOTACIR.SET"}, {"models.inc", "models.inc"},
-                      {"inverter/dc_sweep.inc", "dc_sweep.inc"}}) &&
-        make_drawing(output + "/ring", true, source,
-                     {{"ring/ZOTACIR.SET", "ZOTACIR.SET"}, {"models.inc", "models.inc"},
-                      {"ring/transient.inc", "transient.inc"}});
+    const bool ok = make_drawing(output + "/inverter", false, source,
+                                 {{"inverter/ZOTACIR.SET", "ZOTACIR.SET"},
+                                  {"models.inc", "models.inc"},
+                                  {"inverter/dc_sweep.inc", "dc_sweep.inc"}}) &&
+                    make_drawing(output + "/ring", true, source,
+                                 {{"ring/ZOTACIR.SET", "ZOTACIR.SET"},
+                                  {"models.inc", "models.inc"},
+                                  {"ring/transient.inc", "transient.inc"}});
     if (!ok) {
-        std::fprintf(stderr, "make_examples: cannot write the example drawings under %s\n", output.c_str());
+        std::fprintf(stderr, "make_examples: cannot write the example drawings under %s\n",
+                     output.c_str());
         return 1;
     }
     return 0;
