@@ -29,9 +29,10 @@ struct Bench {
         std::filesystem::create_directories(dir, ec);
         std::filesystem::current_path(dir, ec);
         enter_video_mode(e->video, e->geometry);
-        e->dialog.line_row = e->geometry.rows;
+        e->dialog.dialog_row = e->geometry.rows;
         e->dialog.line_right = e->geometry.menu_left - 1;
-        for (int layer = 1; layer <= 64; ++layer) e->layer_colour[layer] = 7;
+        for (int layer = 1; layer <= 64; ++layer)
+            e->layer_colour[layer] = 7;
         int cell = e->directory.add_entry("BIG", 1);
         e->store.start_cell();
         for (int n = 1; n <= boxes; ++n) {
@@ -59,20 +60,23 @@ struct Bench {
 void BM_EnvironmentScreen(benchmark::State& state) {
     Bench b(0);
     b.e->active_cell = 0;
-    for (auto _ : state) draw_environment_screen(*b.e);
+    for (auto _ : state)
+        draw_environment_screen(*b.e);
 }
 BENCHMARK(BM_EnvironmentScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_StatusRows(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
-    b.e->dialog.line_live = true;
-    for (auto _ : state) refresh_status(*b.e, status::recount | status::command_row);
+    b.e->dialog.dialog_line_live = true;
+    for (auto _ : state)
+        refresh_status(*b.e, status::recount | status::command_row);
 }
 BENCHMARK(BM_StatusRows)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveActiveCell(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
-    for (auto _ : state) save_active_cell(*b.e);
+    for (auto _ : state)
+        save_active_cell(*b.e);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveActiveCell)->Arg(1000)->Arg(32760)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,8 @@ bool graphics_adapter_present() {
     return headless_run() || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-bool mouse_present() { return !(headless_run() && std::getenv("ZOTA_NO_MOUSE")); }
+bool mouse_present() {
+    return !(headless_run() && std::getenv("ZOTA_NO_MOUSE"));
+}
 
 }  // namespace zota::sys

@@ -47,13 +47,24 @@ struct DemoCell {
 
 // Layers: 1 diffusion, 2 poly, 3 metal 1, 4 contact, 5 n-well, 6 metal 2.
 const std::vector<DemoCell> demo_cells = {
-    {"CONTACT", 1, {{4, -20, -20, 20, 20}, {3, -40, -40, 40, 40}, {1, -40, -40, 40, 40}}, {}, {}, {}},
+    {"CONTACT",
+     1,
+     {{4, -20, -20, 20, 20}, {3, -40, -40, 40, 40}, {1, -40, -40, 40, 40}},
+     {},
+     {},
+     {}},
     {"NMOS", 1, {{1, -200, -60, 200, 60}}, {{2, 40, {{0, -160}, {0, 160}}}}, {}, {}},
-    {"PMOS", 1, {{1, -200, -100, 200, 100}, {5, -300, -200, 300, 200}},
-     {{2, 40, {{0, -200}, {0, 200}}}}, {}, {}},
-    {"INV", 2,
+    {"PMOS",
+     1,
+     {{1, -200, -100, 200, 100}, {5, -300, -200, 300, 200}},
+     {{2, 40, {{0, -200}, {0, 200}}}},
+     {},
+     {}},
+    {"INV",
+     2,
      {{3, -400, 540, 400, 640}, {3, -400, -640, 400, -540}},
-     {{3, 60, {{140, -280}, {140, 280}}}, {2, 40, {{0, -160}, {0, 160}}},
+     {{3, 60, {{140, -280}, {140, 280}}},
+      {2, 40, {{0, -160}, {0, 160}}},
       {2, 40, {{-260, 0}, {0, 0}}}},
      {{3, -380, 580, 40, "VDD"}, {3, -380, -620, 40, "GND"}},
      {{"NMOS", 0, -300, 0},
@@ -62,7 +73,8 @@ const std::vector<DemoCell> demo_cells = {
       {"CONTACT", 140, 320, 0},
       {"CONTACT", -140, -300, 0},
       {"CONTACT", -140, 320, 0}}},
-    {"CHAIN", 3,
+    {"CHAIN",
+     3,
      {{6, -500, 700, 2900, 780}},
      {{6, 80, {{-500, 0}, {-300, 0}, {-300, 200}, {2700, 200}}}},
      {{6, -480, 720, 60, "CHAIN OF FOUR"}},
@@ -111,7 +123,8 @@ int main(int argc, char** argv) {
     auto store = std::make_unique<ObjectStore>();
     CellDirectory directory;
     CellFiles files(*store, directory);
-    for (const DemoCell& c : demo_cells) directory.add_entry(c.name, c.rank);
+    for (const DemoCell& c : demo_cells)
+        directory.add_entry(c.name, c.rank);
     for (const DemoCell& c : demo_cells) {
         int cell = directory.find_cell(c.name);
         store->start_cell();
@@ -136,14 +149,17 @@ int main(int argc, char** argv) {
                 v.tag = static_cast<std::uint16_t>(path);
                 v.x = w.points[k].x;
                 v.y = w.points[k].y;
-                v.next = static_cast<std::uint16_t>(k + 1 < w.points.size() ? store->vertex_count + 2 : 0);
+                v.next = static_cast<std::uint16_t>(
+                    k + 1 < w.points.size() ? store->vertex_count + 2 : 0);
                 store->put_vertex_record(v, ++store->vertex_count);
             }
         }
-        for (const Label& l : c.labels) put_text(*store, l);
+        for (const Label& l : c.labels)
+            put_text(*store, l);
         for (const Placement& p : c.placements) {
             CellInstance i;
-            i.tag = static_cast<std::uint16_t>(with_orientation(directory.find_cell(p.cell), p.orientation));
+            i.tag = static_cast<std::uint16_t>(
+                with_orientation(directory.find_cell(p.cell), p.orientation));
             i.x = p.x;
             i.y = p.y;
             store->put_instance_record(i, 0, ++store->instance_count[0]);

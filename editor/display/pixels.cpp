@@ -7,8 +7,7 @@ namespace zota::editor {
 
 namespace {
 
-void plot(int x, int y, int colour, std::uint8_t dash, const screen::ClipRect& clip,
-          int& phase) {
+void plot(int x, int y, int colour, std::uint8_t dash, const screen::ClipRect& clip, int& phase) {
     if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
     if (dash & (1u << (phase & 7))) screen::put_pixel(x, y, colour, clip);
     ++phase;

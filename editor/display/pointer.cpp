@@ -36,8 +36,7 @@ void draw_rubber(Rubber shape, ScreenPoint from, int x, int y) {
         draw_line(from.x, from.y, x, from.y, xor_grey, 0xCC, all, &phase);
         if (y != from.y) draw_line(from.x, from.y, from.x, y, xor_grey, 0xCC, all, &phase);
         if (y != from.y) draw_line(from.x, y, x, y, xor_grey, 0xCC, all, &phase);
-        if (x != from.x && y != from.y)
-            draw_line(x, from.y, x, y, xor_grey, 0xCC, all, &phase);
+        if (x != from.x && y != from.y) draw_line(x, from.y, x, y, xor_grey, 0xCC, all, &phase);
     }
 }
 
@@ -48,19 +47,22 @@ void draw_images(const Editor& e, const PointerState& p) {
         draw_line(g.area_left, p.shown_y, g.area_right, p.shown_y, xor_grey, 0xAA, all);
         draw_line(p.shown_x, g.area_top, p.shown_x, g.area_bottom, xor_grey, 0xAA, all);
     } else {
-        draw_marker_at(p.shape, p.shown_x, p.shown_y, xor_white);
+        draw_marker_at(p.pointer_shape, p.shown_x, p.shown_y, xor_white);
     }
     if (p.shown_rubber != Rubber::none) {
         draw_rubber(p.shown_rubber, p.shown_anchor, p.shown_x, p.shown_y);
-        if (p.shown_second) draw_rubber(p.shown_rubber, p.shown_second_anchor, p.shown_x, p.shown_y);
+        if (p.shown_second)
+            draw_rubber(p.shown_rubber, p.shown_second_anchor, p.shown_x, p.shown_y);
     }
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 void ortho(const Editor& e, WorldPoint& p) {
     const PointerState& s = e.pointer;
-    if (!e.constants.switch_o || s.rubber != Rubber::line || !pointer_in_drawing(e)) return;
+    if (!e.constants.switch_o || s.rubber_shape != Rubber::line || !pointer_in_drawing(e)) return;
     double dx = static_cast<double>(p.x) - s.anchor_world.x;
     double dy = static_cast<double>(p.y) - s.anchor_world.y;
     double ax = std::fabs(dx), ay = std::fabs(dy);
@@ -91,17 +93,19 @@ double mickey_multiplier(double value) {
 }
 
 void centre_pointer(Editor& e) {
-    e.pointer.x = e.geometry.last_x / 2;
-    e.pointer.y = e.geometry.last_y / 2;
-    e.pointer.drawn_x = e.pointer.x;
-    e.pointer.drawn_y = e.pointer.y;
-    e.pointer.raw_x = e.pointer.x;
-    e.pointer.raw_y = e.pointer.y;
+    e.pointer.pointer_x = e.geometry.last_x / 2;
+    e.pointer.pointer_y = e.geometry.last_y / 2;
+    e.pointer.drawn_x = e.pointer.pointer_x;
+    e.pointer.drawn_y = e.pointer.pointer_y;
+    e.pointer.raw_x = e.pointer.pointer_x;
+    e.pointer.raw_y = e.pointer.pointer_y;
     int dx = 0, dy = 0;
     screen::mouse_motion(dx, dy);  // forget motion from before the reset
 }
 
-bool pointer_in_drawing(const Editor& e) { return e.pointer.x < 8 * e.geometry.menu_left; }
+bool pointer_in_drawing(const Editor& e) {
+    return e.pointer.pointer_x < 8 * e.geometry.menu_left;
+}
 
 bool current_point_snapped(const Editor& e) {
     bool alt = (screen::shift_state() & keys::alt) != 0;
@@ -118,8 +122,8 @@ void screen_to_world(Editor& e) {
     const ViewState& v = e.view;
     int width = e.geometry.area_right - e.geometry.area_left;
     double u = v.view_size / width;
-    double wx = (p.x - v.screen_cx) * u + v.view_cx_int;
-    double wy = (v.screen_cy - p.y) * u + v.view_cy_int;
+    double wx = (p.pointer_x - v.screen_cx) * u + v.view_cx_int;
+    double wy = (v.screen_cy - p.pointer_y) * u + v.view_cy_int;
     long g = working_grid(e);
     p.free_point = {round_to_world(wx), round_to_world(wy)};
     p.snapped_point = {snap(wx, g), snap(wy, g)};
@@ -129,34 +133,35 @@ void screen_to_world(Editor& e) {
 
 void show_pointer(Editor& e) {
     PointerState& p = e.pointer;
-    if (p.shown) return;
+    if (p.pointer_shown) return;
     bool in_drawing = pointer_in_drawing(e);
     p.shown_x = p.drawn_x;
     p.shown_y = p.drawn_y;
-    p.shown_crosshair = p.crosshair && e.active_cell != 0 && in_drawing && !p.listing_shown;
-    bool rubber = p.rubber != Rubber::none && in_drawing && !p.listing_shown;
-    p.shown_rubber = rubber ? p.rubber : Rubber::none;
+    p.shown_crosshair = p.crosshair_cursor && e.active_cell != 0 && in_drawing && !p.listing_shown;
+    bool rubber = p.rubber_shape != Rubber::none && in_drawing && !p.listing_shown;
+    p.shown_rubber = rubber ? p.rubber_shape : Rubber::none;
     p.shown_anchor = p.anchor;
     p.shown_second_anchor = p.second_anchor;
     p.shown_second = p.second_anchor_on;
     draw_images(e, p);
-    p.shown = true;
+    p.pointer_shown = true;
 }
 
 void hide_pointer(Editor& e) {
     PointerState& p = e.pointer;
-    if (!p.shown) return;
+    if (!p.pointer_shown) return;
     draw_images(e, p);
-    p.shown = false;
+    p.pointer_shown = false;
 }
 
 void move_pointer(Editor& e) {
     PointerState& p = e.pointer;
-    if (p.shown) {
+    if (p.pointer_shown) {
         bool in_drawing = pointer_in_drawing(e);
-        bool crosshair = p.crosshair && e.active_cell != 0 && in_drawing && !p.listing_shown;
-        Rubber rubber = (p.rubber != Rubber::none && in_drawing && !p.listing_shown)
-                            ? p.rubber : Rubber::none;
+        bool crosshair = p.crosshair_cursor && e.active_cell != 0 && in_drawing && !p.listing_shown;
+        Rubber rubber = (p.rubber_shape != Rubber::none && in_drawing && !p.listing_shown)
+                            ? p.rubber_shape
+                            : Rubber::none;
         bool same = p.shown_x == p.drawn_x && p.shown_y == p.drawn_y &&
                     p.shown_crosshair == crosshair && p.shown_rubber == rubber &&
                     (rubber == Rubber::none ||
@@ -181,16 +186,18 @@ void track_pointer(Editor& e) {
         // margins and comes back.
         p.raw_x += dx;
         p.raw_y += dy;
-        p.x = clamp(p.raw_x, 8, g.last_x - 8);
-        p.y = clamp(p.raw_y, 8, g.last_y - 8);
+        p.pointer_x = clamp(p.raw_x, 8, g.last_x - 8);
+        p.pointer_y = clamp(p.raw_y, 8, g.last_y - 8);
     } else {
-        p.x = clamp(p.x + static_cast<int>(std::trunc(dx * p.x_multiplier)), 8, g.last_x - 8);
-        p.y = clamp(p.y + static_cast<int>(std::trunc(dy * p.y_multiplier)), 8, g.last_y - 8);
-        p.raw_x = p.x;
-        p.raw_y = p.y;
+        p.pointer_x =
+            clamp(p.pointer_x + static_cast<int>(std::trunc(dx * p.x_multiplier)), 8, g.last_x - 8);
+        p.pointer_y =
+            clamp(p.pointer_y + static_cast<int>(std::trunc(dy * p.y_multiplier)), 8, g.last_y - 8);
+        p.raw_x = p.pointer_x;
+        p.raw_y = p.pointer_y;
     }
-    p.drawn_x = p.x;
-    p.drawn_y = p.y;
+    p.drawn_x = p.pointer_x;
+    p.drawn_y = p.pointer_y;
     if (e.active_cell != 0 && !p.listing_shown) {
         screen_to_world(e);
         if (pointer_in_drawing(e)) {
@@ -205,9 +212,9 @@ void track_pointer(Editor& e) {
                 char text[80];
                 double u = e.constants.units_per_physical;
                 char letter = snapped ? 'w' : 'u';
-                std::snprintf(text, sizeof text, "%cX=%-10.8g %cY=%-10.8g", letter, w.x / u,
-                              letter, w.y / u);
-                bool was_shown = p.shown;
+                std::snprintf(text, sizeof text, "%cX=%-10.8g %cY=%-10.8g", letter, w.x / u, letter,
+                              w.y / u);
+                bool was_shown = p.pointer_shown;
                 hide_pointer(e);
                 say_at(e.dialog, 20, g.rows - 1, 60, text, attr::make(15, 8));
                 if (was_shown) show_pointer(e);
@@ -227,12 +234,12 @@ void set_reference_point(Editor& e) {
     ScreenPoint s = world_to_screen(e.view, w.x, w.y);
     hide_pointer(e);
     int x = clamp(s.x, 8, e.geometry.last_x - 8), y = clamp(s.y, 8, e.geometry.last_y - 8);
-    e.pointer.raw_x += x - e.pointer.x;
-    e.pointer.raw_y += y - e.pointer.y;
-    e.pointer.x = x;
-    e.pointer.y = y;
-    e.pointer.drawn_x = e.pointer.x;
-    e.pointer.drawn_y = e.pointer.y;
+    e.pointer.raw_x += x - e.pointer.pointer_x;
+    e.pointer.raw_y += y - e.pointer.pointer_y;
+    e.pointer.pointer_x = x;
+    e.pointer.pointer_y = y;
+    e.pointer.drawn_x = e.pointer.pointer_x;
+    e.pointer.drawn_y = e.pointer.pointer_y;
     draw_marker_at(marker::diamond, s.x, s.y, 12);
     show_pointer(e);
 }

@@ -20,24 +20,24 @@ struct WorldPoint {
 enum class Rubber : std::uint8_t { none = 0, line = 1, box = 2 };
 
 struct PointerState {
-    int x = 320, y = 240;            // pointer_x, pointer_y: pixels
-    int raw_x = 320, raw_y = 240;    // the unlimited sum of unscaled motion
-    int drawn_x = 320, drawn_y = 240;  // where it is shown
-    int shape = 256;                 // marker of the pointer image
-    bool crosshair = false;          // Tab
-    Rubber rubber = Rubber::none;
+    int pointer_x = 320, pointer_y = 240;  // pixels
+    int raw_x = 320, raw_y = 240;          // the unlimited sum of unscaled motion
+    int drawn_x = 320, drawn_y = 240;      // where it is shown
+    int pointer_shape = 256;               // marker of the pointer image
+    bool crosshair_cursor = false;         // Tab
+    Rubber rubber_shape = Rubber::none;
     ScreenPoint anchor, second_anchor;
-    WorldPoint anchor_world;         // the previous world point, for ortho_lock
+    WorldPoint anchor_world;  // the previous world point, for ortho_lock
     WorldPoint second_anchor_world;
     bool second_anchor_on = false;
-    bool snap_points = true;         // the running command's points snap
-    bool snap_inverted = false;      // the A key, for the rest of the command
-    bool listing_shown = false;      // no cross-hair or rubber band over a listing
+    bool snap_points = true;     // the running command's points snap
+    bool snap_inverted = false;  // the A key, for the rest of the command
+    bool listing_shown = false;  // no cross-hair or rubber band over a listing
     WorldPoint free_point, snapped_point;
     double reference_x = 0, reference_y = 0;
     double x_multiplier = 1, y_multiplier = 1;  // mouse counts to pixels, 0.1..10
     // The images on the screen now, so that hide_pointer removes exactly them.
-    bool shown = false;
+    bool pointer_shown = false;
     int shown_x = 0, shown_y = 0;
     bool shown_crosshair = false;
     Rubber shown_rubber = Rubber::none;

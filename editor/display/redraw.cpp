@@ -41,10 +41,10 @@ void rebuild_layer_sets(Editor& e) {
         std::int16_t numbers[FormSettings::layer_table_capacity] = {};
         for (int k = 0; k < e.form.layer_count && k < FormSettings::layer_table_capacity; ++k)
             numbers[k] = e.form.layer_table[k].layer_number;
-        e.view_layers = layers_of_menu_mask(e.constants.view_menu_mask[r], numbers,
-                                            e.form.layer_count);
-        e.open_layers = layers_of_menu_mask(e.constants.open_menu_mask[r], numbers,
-                                            e.form.layer_count);
+        e.view_layers =
+            layers_of_menu_mask(e.constants.view_menu_mask[r], numbers, e.form.layer_count);
+        e.open_layers =
+            layers_of_menu_mask(e.constants.open_menu_mask[r], numbers, e.form.layer_count);
     } else {
         e.view_layers = parse_layer_list(e.constants.view_text[r]);
         e.open_layers = parse_layer_list(e.constants.open_text[r]);
@@ -97,7 +97,7 @@ void draw_cell_contents(Editor& e) {
 }
 
 void redraw(Editor& e, unsigned frame_flags) {
-    bool was_shown = e.pointer.shown;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     normalise_view(e.view, e.geometry, e.constants.drawing_resolution);
     paint_screen_frame(e.geometry, frame_flags);
@@ -105,7 +105,7 @@ void redraw(Editor& e, unsigned frame_flags) {
         forget_highlight(e);
         paint_menu(e);
     }
-    e.dialog.line_live = true;
+    e.dialog.dialog_line_live = true;
     if (frame_flags & frame::drawing_area) draw_cell_contents(e);
     if (frame_flags & frame::status_fields) refresh_status(e, status::command_row);
     if (was_shown) show_pointer(e);

@@ -40,8 +40,8 @@ struct LetterColour {
     char letter;
     int colour;
 };
-constexpr LetterColour letter_colours[] = {{'r', 12}, {'o', 5},  {'y', 14}, {'g', 10},
-                                           {'c', 11}, {'b', 9},  {'m', 13}, {'w', 7}};
+constexpr LetterColour letter_colours[] = {{'r', 12}, {'o', 5}, {'y', 14}, {'g', 10},
+                                           {'c', 11}, {'b', 9}, {'m', 13}, {'w', 7}};
 
 // The logo: eight 16 x 16 bitmaps, '#' a set pixel. The fifth and sixth make one wide figure,
 // as do the seventh and eighth (a chip with its pins).
@@ -89,17 +89,21 @@ VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present) 
     options.mode = vga_present ? 0 : -1;
     std::size_t i = 0;
     while (i < vmode_text.size()) {
-        while (i < vmode_text.size() && (vmode_text[i] == ' ' || vmode_text[i] == ',')) ++i;
+        while (i < vmode_text.size() && (vmode_text[i] == ' ' || vmode_text[i] == ','))
+            ++i;
         std::size_t start = i;
-        while (i < vmode_text.size() && vmode_text[i] != ' ' && vmode_text[i] != ',') ++i;
+        while (i < vmode_text.size() && vmode_text[i] != ' ' && vmode_text[i] != ',')
+            ++i;
         if (i == start) continue;
         const char* word = vmode_text.c_str() + start;
         std::size_t length = i - start;
         for (const ModeWord& w : mode_words) {
             if (length < static_cast<std::size_t>(w.length)) continue;
             if (std::strncmp(word, w.prefix, w.length) != 0) continue;
-            if (w.flag) options.*(w.flag) = true;
-            else options.mode = w.mode;
+            if (w.flag)
+                options.*(w.flag) = true;
+            else
+                options.mode = w.mode;
             break;
         }
     }
@@ -140,7 +144,9 @@ bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry) {
     return true;
 }
 
-void clear_screen(const ScreenGeometry& g) { screen::clear_text_window(1, 1, g.columns, g.rows, 0); }
+void clear_screen(const ScreenGeometry& g) {
+    screen::clear_text_window(1, 1, g.columns, g.rows, 0);
+}
 
 void draw_cell_box(int c1, int r1, int c2, int r2) {
     draw_bevel_box(8 * c1 - 1, 16 * r1 - 8, 8 * c2 - 7, 16 * r2 - 8, 0, BevelStyle::sunken);

@@ -8,21 +8,21 @@ namespace zota::editor {
 
 // What the form file's VMODE= entry asked for.
 struct VideoOptions {
-    int mode = 0;  // 0 VGA 640 x 480, 1 SVGA 800 x 600, 2 XVGA 1024 x 768; -1 none possible
-    bool mono = false;         // grey layer colours
+    int mode = 0;       // 0 VGA 640 x 480, 1 SVGA 800 x 600, 2 XVGA 1024 x 768; -1 none possible
+    bool mono = false;  // grey layer colours
     bool bold_cursor = false;  // the pointer uses its bold cross
 };
 
 struct ScreenGeometry {
-    int width, height;           // pixels
-    int last_x, last_y;          // last pixel column and row
-    int columns, rows;           // text cells
-    int area_left, area_right;   // drawing area, pixels
+    int width, height;          // pixels
+    int last_x, last_y;         // last pixel column and row
+    int columns, rows;          // text cells
+    int area_left, area_right;  // drawing area, pixels
     int area_top, area_bottom;
-    int menu_left;               // first text column of the menu column
-    int menu_first_row;          // first text row of the drawing menu
-    int frame_column, frame_row; // top-left cell of the centred 80 x 30 frame
-    int clip_half_range;         // line clipping half-range of the drawing code
+    int menu_left;                // first text column of the menu column
+    int menu_first_row;           // first text row of the drawing menu
+    int frame_column, frame_row;  // top-left cell of the centred 80 x 30 frame
+    int clip_half_range;          // line clipping half-range of the drawing code
 };
 
 // clang-format off
@@ -34,8 +34,12 @@ constexpr ScreenGeometry screen_geometries[3] = {
 // clang-format on
 
 // The drawing area's centre pixel (integer division, as the view transform uses it).
-constexpr int area_centre_x(const ScreenGeometry& g) { return (g.area_left + g.area_right) / 2; }
-constexpr int area_centre_y(const ScreenGeometry& g) { return (g.area_top + g.area_bottom) / 2; }
+constexpr int area_centre_x(const ScreenGeometry& g) {
+    return (g.area_left + g.area_right) / 2;
+}
+constexpr int area_centre_y(const ScreenGeometry& g) {
+    return (g.area_top + g.area_bottom) / 2;
+}
 
 // The VMODE= words: each word's first letters are compared, case-sensitively, with "VGA",
 // "SVGA", "XVGA" (mode 0, 1, 2; the last mode word wins, and a mode word also overrides a
@@ -60,8 +64,8 @@ char letter_for_colour(int colour);
 namespace frame {
 constexpr unsigned drawing_area = 1;
 constexpr unsigned menu_column = 2;
-constexpr unsigned status_rows = 4;   // status and message rows with the left margin
-constexpr unsigned status_fields = 8; // then redraw the status fields (done by the shell)
+constexpr unsigned status_rows = 4;    // status and message rows with the left margin
+constexpr unsigned status_fields = 8;  // then redraw the status fields (done by the shell)
 }  // namespace frame
 
 // Paints the regions named by `flags` (status rows, then drawing area, then menu column, then
@@ -83,8 +87,8 @@ struct CellScreen {
     int bottom_band() const { return R + 29; }
     int date_column() const { return C + 70; }
     int time_column() const { return C + 2; }
-    int help_column() const { return C + 2; }       // "F1=Help  ESC=Cancel"
-    int band_text_end() const { return C + 77; }    // the right text ends in this column
+    int help_column() const { return C + 2; }     // "F1=Help  ESC=Cancel"
+    int band_text_end() const { return C + 77; }  // the right text ends in this column
     int info_title_row() const { return R + 7; }
     int info_first_row() const { return R + 9; }
     int info_last_row() const { return R + 14; }
@@ -94,7 +98,7 @@ struct CellScreen {
     int title_column() const { return C + 2; }
     int screen_left() const { return C; }
     int screen_right() const { return C + 67; }
-    int text_left() const { return C + 3; }          // text limits of both areas
+    int text_left() const { return C + 3; }  // text limits of both areas
     int text_right() const { return C + 65; }
     int menu_left() const { return C + 67; }
     int menu_first_row() const { return R + 8; }
@@ -102,7 +106,9 @@ struct CellScreen {
     int logo_x() const { return 8 * (C + 26); }
     int logo_y() const { return 16 * (R + 3); }
 };
-inline CellScreen cell_screen(const ScreenGeometry& g) { return {g.frame_column, g.frame_row}; }
+inline CellScreen cell_screen(const ScreenGeometry& g) {
+    return {g.frame_column, g.frame_row};
+}
 
 // Paints the empty cell-level screen: bands, body, the three boxes, the logo box with the
 // logo and, on the larger screens, the outline round the frame. Texts are the shell's.

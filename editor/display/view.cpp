@@ -76,17 +76,21 @@ bool LayerSet::has(int layer) const {
 
 void LayerSet::add(int layer) {
     if (layer < 1 || layer > 64) return;
-    if (layer <= 32) low |= 1u << (layer - 1);
-    else high |= 1u << (layer - 33);
+    if (layer <= 32)
+        low |= 1u << (layer - 1);
+    else
+        high |= 1u << (layer - 33);
 }
 
 LayerSet parse_layer_list(std::string_view text) {
     LayerSet set;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
         std::size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
         if (i == start) break;
         std::string_view word = text.substr(start, std::min<std::size_t>(i - start, 5));
         std::size_t dash = word.find('-');
@@ -99,7 +103,8 @@ LayerSet parse_layer_list(std::string_view text) {
         int b = b_text.empty() ? 64 : list_number(b_text);
         if (a < 0 || b < 0) continue;
         if (a > b) std::swap(a, b);
-        for (int n = std::max(a, 1); n <= std::min(b, 64); ++n) set.add(n);
+        for (int n = std::max(a, 1); n <= std::min(b, 64); ++n)
+            set.add(n);
     }
     return set;
 }

@@ -32,15 +32,15 @@ bool file_exists(const std::string& path) {
 // answer is above 15 or below 0. 0, an empty answer or Esc gives up (0).
 int ask_new_rank(Editor& e) {
     Dialog& d = e.dialog;
-    int row = d.row;
+    int row = d.text_row;
     for (;;) {
-        d.row = row;
-        d.column = d.left;
+        d.text_row = row;
+        d.column = d.text_left;
         ask_next_line(d, "Creating Cell ... New Cell Rank ?", "", attr::prompt, new_rank_width);
-        if (d.answer.escaped || d.answer.text.empty()) return 0;
-        int rank = d.answer.int_value;
+        if (d.answer.escaped || d.answer.answer_text.empty()) return 0;
+        int rank = d.answer.answer_int;
         if (rank >= 0 && rank <= max_rank) return rank;
-        row = std::max(row - 1, d.area_first);
+        row = std::max(row - 1, d.dialog_area_first);
     }
 }
 
@@ -72,7 +72,7 @@ bool open_named_or_asked(Editor& e) {
     if (name.empty()) {
         ask_next_line(e.dialog, "Cell Name ?", "", attr::prompt, cell_name_chars);
         if (e.dialog.answer.escaped) return false;
-        name = e.dialog.answer.name;
+        name = e.dialog.answer.answer_name;
     }
     return open_cell(e, name);
 }
@@ -120,7 +120,7 @@ CellAction poll_cell_level(Editor& e) {
         int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
         (void)left;
         if (right > 0) {
-            int entry = command_at_pointer(e, e.pointer.x, e.pointer.y);
+            int entry = command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y);
             if (entry >= 0) {
                 CellAction action = run_cell_entry(e, entry);
                 if (action != CellAction::poll) return action;
@@ -192,8 +192,7 @@ bool open_cell(Editor& e, const std::string& raw_name) {
     e.directory.forget_recent(name);
     e.menu_page = 0;
     e.idle_since = screen::tick_count();
-    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
-                  frame::status_fields);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
     e.current_command = e.repeat_command;
     return true;
 }
@@ -224,7 +223,7 @@ int run_cell_level(Editor& e) {
         e.active_name.clear();
         e.command = CommandState{};
         e.coordinates = CoordinateEntry{};
-        e.pointer.rubber = Rubber::none;
+        e.pointer.rubber_shape = Rubber::none;
         forget_highlight(e);
         if (e.quit_now) break;
         bool at_once = e.open_at_once;

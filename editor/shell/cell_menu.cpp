@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -33,10 +33,10 @@ struct CellHandlerEntry {
     CellHandler handler;
 };
 constexpr CellHandlerEntry cell_handlers[] = {
-    {2, &attach_cell},   {3, &import_cell},  {4, &copy_cell},    {5, &plot_cell},
-    {6, &form_listing},  {7, &physical_scale}, {8, &show_cell},  {9, &kill_cell},
-    {10, &rename_cell},  {11, &resize_cells}, {12, &rerank_cells}, {13, &sort_cells},
-    {14, &xfr_in},       {15, &xfr_out},     {16, &dos_shell},
+    {2, &attach_cell},  {3, &import_cell},    {4, &copy_cell},     {5, &plot_cell},
+    {6, &form_listing}, {7, &physical_scale}, {8, &show_cell},     {9, &kill_cell},
+    {10, &rename_cell}, {11, &resize_cells},  {12, &rerank_cells}, {13, &sort_cells},
+    {14, &xfr_in},      {15, &xfr_out},       {16, &dos_shell},
 };
 
 int cell_colour(const Editor& e, const CellEntry& c) {
@@ -55,12 +55,16 @@ char recent_mark(const Editor& e, int cell, const std::string& name) {
 // Clamps a number read from a pool directory into a 16-bit field.
 template <typename T>
 T field_value(long value) {
-    if (value < static_cast<long>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (value > static_cast<long>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (value < static_cast<long>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value > static_cast<long>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
     return static_cast<T>(value);
 }
 
-std::int32_t coordinate_value(long value) { return to_coordinate(static_cast<double>(value)); }
+std::int32_t coordinate_value(long value) {
+    return to_coordinate(static_cast<double>(value));
+}
 
 // Marks every record after the given counts as selected: boxes by all four edge bits, paths
 // by `selected`, vertices by `picked`.
@@ -113,7 +117,7 @@ int copy_or_import(Editor& e, bool import) {
         if (!import) {
             ask_next_line(d, "Creating Cell ... New Cell Rank ?", "", attr::prompt, 2);
             if (d.answer.escaped) return cell_clear;
-            rank = d.answer.int_value;
+            rank = d.answer.answer_int;
             if (rank < 1 || rank > max_rank) return say_warning(e, "Rank Error!");
         }
         if (e.directory.cell_count() >= directory_copy_limit)
@@ -133,7 +137,8 @@ int copy_or_import(Editor& e, bool import) {
         kept_vertices = e.store.vertex_count;
     }
     if (e.files.append_geometry(source) != 0) return say_warning(e, "Unable to Load File(s)!");
-    if (existing && !import) select_appended_geometry(e.store, kept_boxes, kept_paths, kept_vertices);
+    if (existing && !import)
+        select_appended_geometry(e.store, kept_boxes, kept_paths, kept_vertices);
     const CellEntry* source_entry = e.directory.entry(source);
     if (rank > 1) {
         if (existing && has_instances_file(e, destination) &&
@@ -163,12 +168,12 @@ int copy_or_import(Editor& e, bool import) {
 void layer_count_row(Editor& e, int tens, const std::array<int, 65>& counts) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", tens);
-    say_at(e.dialog, e.dialog.left, e.dialog.row, 0, text, attr::make(colour::yellow, 8));
+    say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::make(colour::yellow, 8));
     for (int j = 1; j <= 10; ++j) {
         int layer = 10 * tens + j;
         if (layer > 64) break;
         std::snprintf(text, sizeof text, "%d", counts[layer]);
-        say_at(e.dialog, e.dialog.left + 7 * j, e.dialog.row, 0, text, attr::prompt);
+        say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text, attr::prompt);
     }
     listing_newline(e, 1);
 }
@@ -190,7 +195,7 @@ CellHandler cell_handler(int entry) {
 
 bool ask_name(Editor& e, const char* prompt, std::string& name) {
     ask_next_line(e.dialog, prompt, "", attr::prompt, cell_name_chars);
-    name = e.dialog.answer.name;
+    name = e.dialog.answer.answer_name;
     return !e.dialog.answer.escaped;
 }
 
@@ -220,7 +225,7 @@ int list_cells(Editor& e) {
         int k = static_cast<int>(listed.size());
         if (k > 0 && k % entries_per_row == 0) listing_newline(e, 1);
         CellScreen s = cell_screen(e.geometry);
-        if (e.dialog.row > s.bottom_band() - 2) {
+        if (e.dialog.text_row > s.bottom_band() - 2) {
             if (int picked = listing_wait(e, &listed)) return picked;
             open_listing(e);
             listing_title(e, title);
@@ -229,11 +234,11 @@ int list_cells(Editor& e) {
         }
         const CellEntry& c = *e.directory.entry(cell);
         char text[32];
-        std::snprintf(text, sizeof text, "%c%s (%d)", recent_mark(e, cell, c.name),
-                      c.name.c_str(), c.rank());
-        int column = e.dialog.left + list_spacing * (k % entries_per_row);
-        say_at(e.dialog, column, e.dialog.row, 0, text, attr::make(cell_colour(e, c), 8));
-        listed.push_back({column, e.dialog.row, list_spacing, cell});
+        std::snprintf(text, sizeof text, "%c%s (%d)", recent_mark(e, cell, c.name), c.name.c_str(),
+                      c.rank());
+        int column = e.dialog.text_left + list_spacing * (k % entries_per_row);
+        say_at(e.dialog, column, e.dialog.text_row, 0, text, attr::make(cell_colour(e, c), 8));
+        listed.push_back({column, e.dialog.text_row, list_spacing, cell});
     }
     return listing_wait(e, &listed);
 }
@@ -297,15 +302,18 @@ int attach_cell(Editor& e) {
     return cell_poll;
 }
 
-int import_cell(Editor& e) { return copy_or_import(e, true); }
-int copy_cell(Editor& e) { return copy_or_import(e, false); }
+int import_cell(Editor& e) {
+    return copy_or_import(e, true);
+}
+int copy_cell(Editor& e) {
+    return copy_or_import(e, false);
+}
 
 int plot_cell(Editor& e) {
     if (e.form.plot_program.empty()) return cell_poll;
     double u = e.constants.units_per_physical;
-    std::string line = plot_command_line(e.form.plot_program, e.last_cell_name,
-                                         e.last_view_cx / u, e.last_view_cy / u,
-                                         e.last_view_size / u);
+    std::string line = plot_command_line(e.form.plot_program, e.last_cell_name, e.last_view_cx / u,
+                                         e.last_view_cy / u, e.last_view_size / u);
     run_outside_program(e, line, false);
     return cell_redraw;
 }
@@ -320,7 +328,7 @@ void list_form_and_keys(Editor& e) {
             open_listing(e);
             listing_title(e, "Continued ...");
         }
-        say_at(e.dialog, e.dialog.left, e.dialog.row, 0, " " + line, attr::prompt);
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, " " + line, attr::prompt);
         listing_newline(e, 1);
     }
     listing_wait(e);
@@ -333,7 +341,7 @@ void list_function_keys(Editor& e) {
     for (int k = 0; k < e.form.fkey_count && k < FormSettings::fkey_slots; ++k) {
         char number[16];
         std::snprintf(number, sizeof number, " F%d= ", k % 10 + 1);
-        say_at(e.dialog, e.dialog.left, e.dialog.row, 0, number + e.form.fkey_texts[k],
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, number + e.form.fkey_texts[k],
                attr::prompt);
         int n = k + 1;
         if (n == 10 && n < e.form.fkey_count) {
@@ -367,12 +375,12 @@ int physical_scale(Editor& e) {
         d.answer.keep_case = true;
         ask_next_line(d, "Physical Scale Name ?", e.constants.unit_name, attr::prompt, 5);
         if (d.answer.escaped) return cell_clear;
-        std::string unit = d.answer.text;
+        std::string unit = d.answer.answer_text;
         ask_number(d, "Basic units/Physical unit ?", e.constants.units_per_physical, 15);
-        ++d.row;
-        d.column = d.left;
+        ++d.text_row;
+        d.column = d.text_left;
         if (d.answer.escaped) return cell_clear;
-        double value = d.answer.real;
+        double value = d.answer.answer_real;
         if (!(value > 0) || !std::isfinite(value)) continue;
         e.constants.unit_name = unit;
         e.constants.units_per_physical = value;
@@ -399,19 +407,21 @@ int show_cell(Editor& e) {
         return say_warning(e, "Unable to Load File(s)!");
 
     char text[160];
-    if (entry.pool()) std::snprintf(text, sizeof text, "%s #%d Attached", entry.name.c_str(), cell);
-    else std::snprintf(text, sizeof text, "%s #%d Rank=%d", entry.name.c_str(), cell, entry.rank());
+    if (entry.pool())
+        std::snprintf(text, sizeof text, "%s #%d Attached", entry.name.c_str(), cell);
+    else
+        std::snprintf(text, sizeof text, "%s #%d Rank=%d", entry.name.c_str(), cell, entry.rank());
     open_listing(e);
     listing_title(e, text);
     std::snprintf(text, sizeof text, "Objects:  %d Cells  %d Boxes  %d Paths  %u Vtx",
                   e.store.instance_count[0], e.store.box_count, e.store.path_count,
                   static_cast<unsigned>(e.store.vertex_count));
-    say_at(e.dialog, e.dialog.left, e.dialog.row, 0, text, attr::prompt);
+    say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
     listing_newline(e, 2);
     double u = e.constants.units_per_physical;
     std::snprintf(text, sizeof text, "Outline:  L=%-10.8g B=%-10.8g R=%-10.8g T=%-10.8g",
                   entry.left / u, entry.bottom / u, entry.right / u, entry.top / u);
-    say_at(e.dialog, e.dialog.left, e.dialog.row, 0, text, attr::prompt);
+    say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
     listing_wait(e);
 
     // Instances placed directly, counted per placed cell.
@@ -435,8 +445,8 @@ int show_cell(Editor& e) {
             }
             std::snprintf(text, sizeof text, " %d %s", placed[static_cast<std::size_t>(c)],
                           child.name.c_str());
-            say_at(e.dialog, e.dialog.left + show_spacing * (k % entries_per_row), e.dialog.row,
-                   0, text, attr::make(cell_colour(e, child), 8));
+            say_at(e.dialog, e.dialog.text_left + show_spacing * (k % entries_per_row),
+                   e.dialog.text_row, 0, text, attr::make(cell_colour(e, child), 8));
             ++k;
         }
         listing_wait(e);
@@ -450,8 +460,10 @@ int show_cell(Editor& e) {
     e.store.for_each_path([&](int, PathRef p) {
         int layer = layer_of(p.flags());
         if (layer > 64) layer = 0;
-        if (p.flags() & path_flags::text) ++texts[static_cast<std::size_t>(layer)];
-        else ++paths[static_cast<std::size_t>(layer)];
+        if (p.flags() & path_flags::text)
+            ++texts[static_cast<std::size_t>(layer)];
+        else
+            ++paths[static_cast<std::size_t>(layer)];
     });
     const std::string title = "Objects on Layers";
     open_listing(e);
@@ -463,12 +475,14 @@ int show_cell(Editor& e) {
     const Block blocks[] = {{"Boxes:", &boxes}, {"Paths:", &paths}, {" Text:", &texts}};
     for (int j = 1; j <= 10; ++j) {
         std::snprintf(text, sizeof text, "%d", j);
-        say_at(e.dialog, e.dialog.left + 7 * j, e.dialog.row, 0, text, attr::make(colour::yellow, 8));
+        say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text,
+               attr::make(colour::yellow, 8));
     }
     listing_newline(e, 1);
     for (const Block& b : blocks) {
         next_listing_row(e, title);
-        say_at(e.dialog, e.dialog.left, e.dialog.row, 0, b.heading, attr::make(colour::light_cyan, 8));
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, b.heading,
+               attr::make(colour::light_cyan, 8));
         listing_newline(e, 1);
         for (int tens = 0; tens <= 6; ++tens) {
             next_listing_row(e, title);

@@ -18,7 +18,9 @@ namespace {
 constexpr int max_rank_passes = 17;
 constexpr int path_width = 40;
 
-bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool remove_file(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
 
 bool rename_file(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
@@ -72,7 +74,8 @@ int highest_placed_rank(Editor& e, int cell) {
     if (e.files.load_instances(cell, 0) != 0) return -1;
     int highest = 0;
     e.store.for_each_instance(0, [&](int, InstanceRef i) {
-        if (const CellEntry* c = e.directory.entry(i.cell())) highest = std::max(highest, c->rank());
+        if (const CellEntry* c = e.directory.entry(i.cell()))
+            highest = std::max(highest, c->rank());
     });
     return highest;
 }
@@ -88,10 +91,10 @@ int xfr(Editor& e, bool in) {
     ask_next_line(d, in ? "Source Path ?" : "Destination Path ?", e.form.floppy, attr::prompt,
                   path_width);
     if (d.answer.escaped) return cell_clear;
-    std::string path = d.answer.text;
+    std::string path = d.answer.answer_text;
     ask_next_line(d, "Cell Name(s) if Any ?", "", attr::prompt, path_width);
     if (d.answer.escaped) return cell_clear;
-    std::string names = d.answer.text;
+    std::string names = d.answer.answer_text;
     if (!ask_yes_no(d, "All Correct & Ready ? (y or n)")) return cell_clear;
     // The converter works on the files: what the directory holds in memory goes there first.
     write_directory(e.directory);
@@ -129,7 +132,8 @@ int kill_cell(Editor& e) {
             int placed = i.tag & instance_tag::cell_mask;
             if (placed == killed) continue;
             if (placed > killed)
-                i.tag = static_cast<std::uint16_t>((i.tag & ~instance_tag::cell_mask) | (placed - 1));
+                i.tag =
+                    static_cast<std::uint16_t>((i.tag & ~instance_tag::cell_mask) | (placed - 1));
             e.store.put_instance_record(i, 0, ++kept);
         }
         e.store.instance_count[0] = kept;
@@ -182,13 +186,13 @@ int resize_cells(Editor& e) {
     std::string name;
     ask_next_line(d, "Cell to be Resized (*=All) ?", "", attr::prompt, cell_name_chars);
     if (d.answer.escaped) return cell_clear;
-    name = d.answer.name;
+    name = d.answer.answer_name;
     if (name.empty()) return say_warning(e, "Not a Name!");
     ask_number(d, "Size Multiplier (0.1-10) ?", 1, 15);
-    ++d.row;
-    d.column = d.left;
+    ++d.text_row;
+    d.column = d.text_left;
     if (d.answer.escaped) return cell_clear;
-    double m = std::clamp(d.answer.real, 0.1, 10.0);
+    double m = std::clamp(d.answer.answer_real, 0.1, 10.0);
     if (!ask_yes_no(d, "You Sure ? (y or n)")) return cell_clear;
     std::vector<int> cells = cells_named(e, name);
     if (cells.empty()) return say_warning(e, "Cell Not Present!");
@@ -224,7 +228,7 @@ int rerank_cells(Editor& e) {
     Dialog& d = e.dialog;
     ask_next_line(d, "Cell to be Reranked (*=All) ?", "", attr::prompt, cell_name_chars);
     if (d.answer.escaped) return cell_clear;
-    std::string name = d.answer.name;
+    std::string name = d.answer.answer_name;
     if (name.empty()) return say_warning(e, "Not a Name!");
     int named = 0, new_rank = 0;
     if (name != "*") {
@@ -233,7 +237,7 @@ int rerank_cells(Editor& e) {
         if (e.directory.entry(named)->pool()) return say_warning(e, "Cell Unavailable!");
         ask_next_line(d, "New Rank ?", "", attr::prompt, 2);
         if (d.answer.escaped) return cell_clear;
-        new_rank = std::clamp(d.answer.int_value, 1, max_rank);
+        new_rank = std::clamp(d.answer.answer_int, 1, max_rank);
     }
     if (!ask_yes_no(d, "You Sure ? (y or n)")) return cell_clear;
     say(d, "Adjusting Ranks ...", attr::progress);
@@ -279,7 +283,8 @@ int sort_cells(Editor& e) {
     };
     std::vector<Numbered> cells;
     int count = e.directory.cell_count();
-    for (int c = 1; c <= count; ++c) cells.push_back({*e.directory.entry(c), c});
+    for (int c = 1; c <= count; ++c)
+        cells.push_back({*e.directory.entry(c), c});
     std::sort(cells.begin(), cells.end(), [](const Numbered& a, const Numbered& b) {
         if (a.entry.rank() != b.entry.rank()) return a.entry.rank() < b.entry.rank();
         return a.entry.name < b.entry.name;
@@ -307,8 +312,12 @@ int sort_cells(Editor& e) {
     return cell_poll;
 }
 
-int xfr_in(Editor& e) { return xfr(e, true); }
-int xfr_out(Editor& e) { return xfr(e, false); }
+int xfr_in(Editor& e) {
+    return xfr(e, true);
+}
+int xfr_out(Editor& e) {
+    return xfr(e, false);
+}
 
 int dos_shell(Editor& e) {
     Dialog& d = e.dialog;
@@ -316,7 +325,7 @@ int dos_shell(Editor& e) {
     ask_next_line(d, "DOS Command ?", "", attr::prompt, path_width);
     if (d.answer.escaped) return cell_clear;
     // The typed command is run as typed: running it is the job.
-    run_outside_program(e, d.answer.text, true);
+    run_outside_program(e, d.answer.answer_text, true);
     return cell_redraw;
 }
 

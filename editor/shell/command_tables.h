@@ -25,10 +25,12 @@ constexpr std::uint16_t rubber_box = 1u << 5;       // second point shown with a
 constexpr std::uint16_t line_for_moves = 1u << 6;   // class 6: rubber line when no window pick
 constexpr std::uint16_t count_selection = 1u << 7;  // status line recounts the selection after
 constexpr std::uint16_t command_class_mask = 0x7fu << 8;  // bits 8..14
-constexpr std::uint16_t highlighted = 1u << 15;     // drawn as the entry under the pointer
+constexpr std::uint16_t highlighted = 1u << 15;           // drawn as the entry under the pointer
 
 // The class number the shared point-input and selection code tests (0 for most commands).
-constexpr int command_class(std::uint16_t flags) { return (flags & command_class_mask) >> 8; }
+constexpr int command_class(std::uint16_t flags) {
+    return (flags & command_class_mask) >> 8;
+}
 // A command with neither `exclusive` nor `repeating` may run while another waits for a
 // point; the waiting command then goes on waiting.
 constexpr bool is_transparent(std::uint16_t flags) {
@@ -37,10 +39,9 @@ constexpr bool is_transparent(std::uint16_t flags) {
 
 // Colour indices of the standard 16-colour text palette.
 namespace colour {
-constexpr std::uint8_t black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5,
-                       brown = 6, light_grey = 7, dark_grey = 8, light_blue = 9,
-                       light_green = 10, light_cyan = 11, light_red = 12, light_magenta = 13,
-                       yellow = 14, white = 15;
+constexpr std::uint8_t black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6,
+                       light_grey = 7, dark_grey = 8, light_blue = 9, light_green = 10,
+                       light_cyan = 11, light_red = 12, light_magenta = 13, yellow = 14, white = 15;
 }  // namespace colour
 
 struct MenuEntry {
@@ -61,9 +62,15 @@ constexpr int drawing_menu_count = 2;
 constexpr int drawing_menu_entries = 57;  // entry 0 "Help" is reached by F1 only
 constexpr int cell_menu_entries = 18;
 
-constexpr int command_code(int menu, int entry) { return menu * 256 + entry; }
-constexpr int menu_of(int code) { return code / 256; }
-constexpr int entry_of(int code) { return code % 256; }
+constexpr int command_code(int menu, int entry) {
+    return menu * 256 + entry;
+}
+constexpr int menu_of(int code) {
+    return code / 256;
+}
+constexpr int entry_of(int code) {
+    return code % 256;
+}
 
 // Codes the drawing-level loop handles itself.
 constexpr int code_help = command_code(0, 0);
@@ -244,7 +251,8 @@ constexpr const MenuEntry* drawing_entry(int code) {
 // The label as shown: the text up to its NUL.
 inline std::size_t label_length(const char* label, std::size_t field) {
     std::size_t n = 0;
-    while (n < field && label[n] != '\0') ++n;
+    while (n < field && label[n] != '\0')
+        ++n;
     return n;
 }
 

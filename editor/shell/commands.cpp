@@ -41,7 +41,9 @@ const std::vector<HandlerBinding>& bindings() {
     return table;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 ScreenPoint anchor_on_screen(const Editor& e, const WorldPoint& w) {
     ScreenPoint s = world_to_screen(e.view, w.x, w.y);
@@ -68,8 +70,7 @@ bool edit_coordinate(Editor& e, int key) {
     std::string& text = c.typing_y ? c.y_text : c.x_text;
     if (key == keys::backspace) {
         if (!text.empty()) text.pop_back();
-    } else if ((key >= '0' && key <= '9') || key == '-' || key == '.' || key == 'E' ||
-               key == 'e') {
+    } else if ((key >= '0' && key <= '9') || key == '-' || key == '.' || key == 'E' || key == 'e') {
         if (text.size() < 20) text.push_back(static_cast<char>(key == 'e' ? 'E' : key));
     } else {
         return false;
@@ -80,13 +81,16 @@ bool edit_coordinate(Editor& e, int key) {
 
 }  // namespace
 
-const std::vector<HandlerBinding>& built_in_handlers() { return bindings(); }
+const std::vector<HandlerBinding>& built_in_handlers() {
+    return bindings();
+}
 
 CommandHandler handler_for(const Editor& e, int code) {
     for (const HandlerBinding& b : e.handler_overrides)
         if (b.code == code) return b.handler;
     int shared = (menu_of(code) == 1 && entry_of(code) >= 15 && entry_of(code) <= 31)
-                     ? entry_of(code) : code;
+                     ? entry_of(code)
+                     : code;
     for (const HandlerBinding& b : e.handler_overrides)
         if (b.code == shared) return b.handler;
     for (const HandlerBinding& b : bindings())
@@ -109,7 +113,7 @@ void reset_command_state(Editor& e) {
     e.command.points.clear();
     e.command.after_transparent = nullptr;
     hide_pointer(e);
-    e.pointer.rubber = Rubber::none;
+    e.pointer.rubber_shape = Rubber::none;
     e.pointer.second_anchor_on = false;
     e.pointer.snap_inverted = false;
     e.pointer.snap_points = true;
@@ -127,14 +131,18 @@ void run_top_level_command(Editor& e) {
     e.command.flags = flags;
     e.command.command_class = command_class(flags);
     e.command.chosen_by_key = by_key;
-    if (by_key) set_queued_words(e.dialog, std::move(e.next_answers));
-    else clear_queued_words(e.dialog);
+    if (by_key)
+        set_queued_words(e.dialog, std::move(e.next_answers));
+    else
+        clear_queued_words(e.dialog);
     e.next_answers.clear();
     if ((flags & repeating) && !by_key) e.repeat_command = code;
     e.text_mode = entry_of(e.repeat_command) == entry_of(code_text);
     show_command_row(e);
-    if (CommandHandler handler = handler_for(e, code)) handler(e);
-    else wait_for_next_choice(e);
+    if (CommandHandler handler = handler_for(e, code))
+        handler(e);
+    else
+        wait_for_next_choice(e);
 }
 
 bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::string> answers) {
@@ -148,7 +156,7 @@ bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::str
     }
     // The waiting command's state, put back when the transparent command is done.
     CommandState saved = e.command;
-    saved.rubber = e.pointer.rubber;
+    saved.rubber = e.pointer.rubber_shape;
     saved.second_anchor_on = e.pointer.second_anchor_on;
     saved.snap_points = e.pointer.snap_points;
     saved.snap_inverted = e.pointer.snap_inverted;
@@ -165,9 +173,11 @@ bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::str
     e.command.command_class = command_class(flags);
     e.command.chosen_by_key = by_key;
     e.command.inside = true;
-    if (by_key) set_queued_words(e.dialog, std::move(answers));
-    else clear_queued_words(e.dialog);
-    e.pointer.rubber = Rubber::none;
+    if (by_key)
+        set_queued_words(e.dialog, std::move(answers));
+    else
+        clear_queued_words(e.dialog);
+    e.pointer.rubber_shape = Rubber::none;
     e.pointer.second_anchor_on = false;
     e.pointer.snap_points = true;
     e.pointer.snap_inverted = false;
@@ -179,7 +189,7 @@ bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::str
 
     hide_pointer(e);
     e.command = saved;
-    e.pointer.rubber = saved.rubber;
+    e.pointer.rubber_shape = saved.rubber;
     e.pointer.second_anchor_on = saved.second_anchor_on;
     e.pointer.snap_points = saved.snap_points;
     e.pointer.snap_inverted = saved.snap_inverted;
@@ -228,8 +238,10 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
             if (edit_coordinate(e, key)) continue;
             if (key == keys::enter && e.coordinates.active) {
                 WorldPoint here = current_point(e);
-                out.x = e.coordinates.x_text.empty() ? here.x : coordinate_of(e, e.coordinates.x_text);
-                out.y = e.coordinates.y_text.empty() ? here.y : coordinate_of(e, e.coordinates.y_text);
+                out.x =
+                    e.coordinates.x_text.empty() ? here.x : coordinate_of(e, e.coordinates.x_text);
+                out.y =
+                    e.coordinates.y_text.empty() ? here.y : coordinate_of(e, e.coordinates.y_text);
                 e.coordinates = CoordinateEntry{};
                 refresh_status(e, status::dialog_only);
                 hide_pointer(e);
@@ -237,7 +249,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
             }
             if (key == keys::tab) {
                 hide_pointer(e);
-                e.pointer.crosshair = !e.pointer.crosshair;
+                e.pointer.crosshair_cursor = !e.pointer.crosshair_cursor;
                 show_pointer(e);
             } else if (key == keys::ctrl_enter) {
                 e.constants.layer_table_mode = e.constants.layer_table_mode ? 0 : 1;
@@ -285,7 +297,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
         if (left + right > 0) e.idle_since = screen::tick_count();
         if (chosen < 0 && right > 0) {
-            int code = command_at_pointer(e, e.pointer.x, e.pointer.y);
+            int code = command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y);
             if (code >= 0) {
                 chosen = code;
             } else if (pointer_in_drawing(e)) {

@@ -26,7 +26,9 @@ long round_limited(double value, long limit) {
     return std::lround(value);  // halves away from zero
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -52,68 +54,73 @@ void clear_queued_words(Dialog& d) {
 
 void put_text(Dialog& d, std::string_view text, std::uint16_t attribute) {
     int length = static_cast<int>(text.size());
-    int count = std::max(length, d.right - d.column);
-    draw_cells(d.column, d.row, text, count, attribute);
+    int count = std::max(length, d.text_right - d.column);
+    draw_cells(d.column, d.text_row, text, count, attribute);
     d.column += length;
 }
 
 void say(Dialog& d, std::string_view text, std::uint16_t attribute) {
-    int room = std::max(0, d.right - d.column);
+    int room = std::max(0, d.text_right - d.column);
     if (static_cast<int>(text.size()) > room) text = text.substr(0, room);
     put_text(d, text, attribute);
-    ++d.row;
-    d.column = d.left;
+    ++d.text_row;
+    d.column = d.text_left;
 }
 
 void say_on_dialog_line(Dialog& d, std::string_view text, std::uint16_t attribute) {
-    if (!d.line_live) return;
-    say_at(d, d.line_left, d.line_row, d.line_right, text, attribute);
+    if (!d.dialog_line_live) return;
+    say_at(d, d.line_left, d.dialog_row, d.line_right, text, attribute);
 }
 
 void say_at(Dialog& d, int column, int row, int right, std::string_view text,
             std::uint16_t attribute) {
-    int keep_row = d.row, keep_column = d.column, keep_right = d.right;
-    d.row = row;
+    int keep_row = d.text_row, keep_column = d.column, keep_right = d.text_right;
+    d.text_row = row;
     d.column = column;
-    d.right = right;
+    d.text_right = right;
     put_text(d, text, attribute);
-    d.row = keep_row;
+    d.text_row = keep_row;
     d.column = keep_column;
-    d.right = keep_right;
+    d.text_right = keep_right;
 }
 
 void say_centred(Dialog& d, std::string_view text, std::uint16_t attribute) {
     int length = static_cast<int>(text.size());
-    int start = d.left + (d.right - d.left - length) / 2;
-    if (start < d.left) start = d.left;
+    int start = d.text_left + (d.text_right - d.text_left - length) / 2;
+    if (start < d.text_left) start = d.text_left;
     d.column = start;
     put_text(d, text, attribute);
-    ++d.row;
-    d.column = d.left;
+    ++d.text_row;
+    d.column = d.text_left;
 }
 
 void clear_dialog_area(Dialog& d) {
-    for (int r = d.area_first; r <= d.area_last; ++r) {
-        int count = d.right - d.left;
-        draw_cells(d.left, r, "", count, attr::clear);
+    for (int r = d.dialog_area_first; r <= d.dialog_area_last; ++r) {
+        int count = d.text_right - d.text_left;
+        draw_cells(d.text_left, r, "", count, attr::clear);
     }
-    d.row = d.area_first;
-    d.column = d.left;
+    d.text_row = d.dialog_area_first;
+    d.column = d.text_left;
 }
 
-void clear_dialog_line(Dialog& d) { say_on_dialog_line(d, "", attr::clear); }
+void clear_dialog_line(Dialog& d) {
+    say_on_dialog_line(d, "", attr::clear);
+}
 
 double answer_number(std::string_view text) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 31));
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    while (i < text.size() && is_digit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+        while (i < text.size() && is_digit(text[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return 0;
     std::size_t end = i;
@@ -121,7 +128,8 @@ double answer_number(std::string_view text) {
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         std::size_t exp_digits = 0;
-        while (j < text.size() && is_digit(text[j])) ++j, ++exp_digits;
+        while (j < text.size() && is_digit(text[j]))
+            ++j, ++exp_digits;
         if (exp_digits > 0) end = j;
     }
     std::string number(text.substr(start, end - start));
@@ -130,9 +138,9 @@ double answer_number(std::string_view text) {
 }
 
 void set_answer_numbers(Answer& a, double value) {
-    a.real = value;
-    a.int_value = static_cast<int>(round_limited(value, 32767));
-    a.long_value = round_limited(value, 8388608);
+    a.answer_real = value;
+    a.answer_int = static_cast<int>(round_limited(value, 32767));
+    a.answer_long = round_limited(value, 8388608);
 }
 
 std::string number_default(double value) {
@@ -143,24 +151,24 @@ std::string number_default(double value) {
     return text;
 }
 
-void ask(Dialog& d, std::string_view prompt, std::string_view default_text,
-         std::uint16_t attribute, int width) {
+void ask(Dialog& d, std::string_view prompt, std::string_view default_text, std::uint16_t attribute,
+         int width) {
     Answer& a = d.answer;
     a.escaped = false;
     std::string word;
     if (take_word(d, word)) {
-        a.text = word;
+        a.answer_text = word;
     } else {
         put_text(d, prompt, attribute);
         int field_start = d.column + 1;
-        int field_end = std::min(d.right, field_start + width + 1);
+        int field_end = std::min(d.text_right, field_start + width + 1);
         int usable = std::max(0, field_end - field_start - 1);
-        a.text = std::string(default_text.substr(0, usable));
+        a.answer_text = std::string(default_text.substr(0, usable));
         auto show = [&](std::uint16_t colours, char cursor) {
-            std::string shown = a.text;
+            std::string shown = a.answer_text;
             shown.push_back(cursor);
             int count = std::max(static_cast<int>(shown.size()), field_end - field_start);
-            draw_cells(field_start, d.row, shown, count, colours);
+            draw_cells(field_start, d.text_row, shown, count, colours);
         };
         show(attr::input, '_');
         bool first_key = true;
@@ -172,14 +180,14 @@ void ask(Dialog& d, std::string_view prompt, std::string_view default_text,
                 break;
             }
             if (key == keys::backspace) {
-                if (!a.text.empty()) a.text.pop_back();
+                if (!a.answer_text.empty()) a.answer_text.pop_back();
             } else if (key == keys::extended(keys::del)) {
-                a.text.clear();
+                a.answer_text.clear();
             } else if (key >= 32 && key <= 126) {
-                if (first_key && key != ' ') a.text.clear();
+                if (first_key && key != ' ') a.answer_text.clear();
                 if (usable > 0) {
-                    if (static_cast<int>(a.text.size()) >= usable) a.text.pop_back();
-                    a.text.push_back(static_cast<char>(key));
+                    if (static_cast<int>(a.answer_text.size()) >= usable) a.answer_text.pop_back();
+                    a.answer_text.push_back(static_cast<char>(key));
                 }
             } else {
                 continue;
@@ -187,13 +195,13 @@ void ask(Dialog& d, std::string_view prompt, std::string_view default_text,
             first_key = false;
             show(attr::input, '_');
         }
-        if (a.escaped) a.text.clear();
+        if (a.escaped) a.answer_text.clear();
         show(attribute, ' ');
-        d.column = field_start + static_cast<int>(a.text.size()) + 1;
+        d.column = field_start + static_cast<int>(a.answer_text.size()) + 1;
     }
-    set_answer_numbers(a, a.text.empty() ? 0.0 : answer_number(a.text));
-    if (!a.keep_case) a.text = ascii_upper(a.text);
-    a.name = a.text.substr(0, std::min<std::size_t>(a.text.size(), 8));
+    set_answer_numbers(a, a.answer_text.empty() ? 0.0 : answer_number(a.answer_text));
+    if (!a.keep_case) a.answer_text = ascii_upper(a.answer_text);
+    a.answer_name = a.answer_text.substr(0, std::min<std::size_t>(a.answer_text.size(), 8));
     a.keep_case = false;
 }
 
@@ -201,36 +209,37 @@ void ask_with_default(Dialog& d, std::string_view prompt, std::string_view defau
                       std::uint16_t attribute, int width) {
     bool keep = d.answer.keep_case;
     ask(d, prompt, default_text, attribute, width);
-    if (d.answer.text.empty() && !d.answer.escaped) {
+    if (d.answer.answer_text.empty() && !d.answer.escaped) {
         Answer& a = d.answer;
-        a.text = std::string(default_text);
-        set_answer_numbers(a, answer_number(a.text));
-        if (!keep) a.text = ascii_upper(a.text);
-        a.name = a.text.substr(0, std::min<std::size_t>(a.text.size(), 8));
+        a.answer_text = std::string(default_text);
+        set_answer_numbers(a, answer_number(a.answer_text));
+        if (!keep) a.answer_text = ascii_upper(a.answer_text);
+        a.answer_name = a.answer_text.substr(0, std::min<std::size_t>(a.answer_text.size(), 8));
     }
 }
 
 void ask_next_line(Dialog& d, std::string_view prompt, std::string_view default_text,
                    std::uint16_t attribute, int width) {
     ask(d, prompt, default_text, attribute, width);
-    ++d.row;
-    d.column = d.left;
+    ++d.text_row;
+    d.column = d.text_left;
 }
 
 namespace {
 // Runs `question` with the text position on the dialog line, then puts the area back.
 template <typename F>
 void on_dialog_line(Dialog& d, F question) {
-    int keep_row = d.row, keep_column = d.column, keep_left = d.left, keep_right = d.right;
-    d.row = d.line_row;
+    int keep_row = d.text_row, keep_column = d.column, keep_left = d.text_left,
+        keep_right = d.text_right;
+    d.text_row = d.dialog_row;
     d.column = d.line_left;
-    d.left = d.line_left;
-    d.right = d.line_right;
+    d.text_left = d.line_left;
+    d.text_right = d.line_right;
     question();
-    d.row = keep_row;
+    d.text_row = keep_row;
     d.column = keep_column;
-    d.left = keep_left;
-    d.right = keep_right;
+    d.text_left = keep_left;
+    d.text_right = keep_right;
 }
 }  // namespace
 
@@ -246,13 +255,15 @@ void ask_text_on_dialog_line(Dialog& d, std::string_view prompt, std::string_vie
 void ask_number(Dialog& d, std::string_view prompt, double current, int width) {
     d.answer.keep_case = true;
     ask(d, prompt, number_default(current), attr::prompt, width);
-    if (d.answer.text.empty() && !d.answer.escaped) set_answer_numbers(d.answer, current);
+    if (d.answer.answer_text.empty() && !d.answer.escaped) set_answer_numbers(d.answer, current);
 }
 
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line) {
-    if (next_line) ask_next_line(d, prompt, "n", attr::warning, 1);
-    else ask(d, prompt, "n", attr::warning, 1);
-    return d.answer.text == "Y";
+    if (next_line)
+        ask_next_line(d, prompt, "n", attr::warning, 1);
+    else
+        ask(d, prompt, "n", attr::warning, 1);
+    return d.answer.answer_text == "Y";
 }
 
 void show_percentage(Dialog& d, long done, long total) {
@@ -261,14 +272,17 @@ void show_percentage(Dialog& d, long done, long total) {
     if (done < 0) done = 0;
     char text[16];
     std::snprintf(text, sizeof text, "%5.1f%%", static_cast<double>(done) * 100.0 / total);
-    if (d.line_live) say_at(d, d.line_right - 6, d.line_row, 0, text, attr::prompt);
-    else say_at(d, d.right - 6, d.row, 0, text, attr::prompt);
+    if (d.dialog_line_live)
+        say_at(d, d.line_right - 6, d.dialog_row, 0, text, attr::prompt);
+    else
+        say_at(d, d.text_right - 6, d.text_row, 0, text, attr::prompt);
     screen::present();
 }
 
 void pause_ticks(long n) {
     long start = screen::tick_count();
-    while (screen::tick_count() - start < n) idle_step();
+    while (screen::tick_count() - start < n)
+        idle_step();
 }
 
 }  // namespace zota::editor

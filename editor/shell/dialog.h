@@ -26,27 +26,27 @@ constexpr std::uint16_t make(int foreground, int background) {
 
 // The result of the last question, shared by every command.
 struct Answer {
-    std::string text;      // as typed (or the default), at most the field's usable width
-    std::string name;      // its first 8 characters (a cell name)
-    double real = 0;       // 0 when empty or not a decimal number
-    int int_value = 0;     // real rounded half away from zero, within -32767..32767
-    long long_value = 0;   // the same within the coordinate range -8388608..8388608
-    bool escaped = false;  // Esc ended the question (text is then empty)
-    bool keep_case = false;  // set before a question whose answer keeps its case; cleared after
+    std::string answer_text;  // as typed (or the default), at most the field's usable width
+    std::string answer_name;  // its first 8 characters (a cell name)
+    double answer_real = 0;   // 0 when empty or not a decimal number
+    int answer_int = 0;       // answer_real rounded half away from zero, within -32767..32767
+    long answer_long = 0;     // the same within the coordinate range -8388608..8388608
+    bool escaped = false;     // Esc ended the question (text is then empty)
+    bool keep_case = false;   // set before a question whose answer keeps its case; cleared after
 };
 
 struct Dialog {
     // Where the next text goes, and the current text area: text shorter than the area is
     // padded with blanks up to column right - 1; a `right` at or left of the column writes
     // exactly the text.
-    int row = 1, column = 1;
-    int left = 1, right = 81;
+    int text_row = 1, column = 1;
+    int text_left = 1, text_right = 81;
     // The dialog line of the drawing level: row and its column range [line_left, line_right).
-    int line_row = 30, line_left = 2, line_right = 67;
+    int dialog_row = 30, line_left = 2, line_right = 67;
     // The rows of the dialog area of the cell level.
-    int area_first = 1, area_last = 1;
+    int dialog_area_first = 1, dialog_area_last = 1;
     // The drawing screen is up: dialog-line messages may be shown.
-    bool line_live = false;
+    bool dialog_line_live = false;
     Answer answer;
     // Words of a function-key binding still to be used as answers, from `next_word` on.
     std::vector<std::string> queued_words;
@@ -86,8 +86,8 @@ void clear_dialog_line(Dialog& d);
 // unless keep_case was set, and clears keep_case. On Esc the text is empty and `escaped` set.
 // The field starts one column after the prompt and ends at the area's right limit or width + 1
 // columns after its start, whichever comes first; one column of it is kept for the cursor.
-void ask(Dialog& d, std::string_view prompt, std::string_view default_text,
-         std::uint16_t attribute, int width);
+void ask(Dialog& d, std::string_view prompt, std::string_view default_text, std::uint16_t attribute,
+         int width);
 // ask, then an empty answer becomes the default.
 void ask_with_default(Dialog& d, std::string_view prompt, std::string_view default_text,
                       std::uint16_t attribute, int width);

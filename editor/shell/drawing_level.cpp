@@ -69,8 +69,8 @@ bool save_active_cell(Editor& e) {
     e.last_view_cy = e.view.view_cy;
     e.last_view_size = e.view.view_size;
     ok = write_constants_file(e) && ok;
-    if (!ok && e.dialog.line_live) {
-        bool was_shown = e.pointer.shown;
+    if (!ok && e.dialog.dialog_line_live) {
+        bool was_shown = e.pointer.pointer_shown;
         hide_pointer(e);
         say_on_dialog_line(e.dialog, "File Error!", attr::warning);
         pause_ticks(10);
@@ -84,7 +84,7 @@ void restore_from_backup(Editor& e) {
                        attr::prompt, 1);
     const BackupChoice* chosen = nullptr;
     for (const BackupChoice& c : backup_choices) {
-        if (e.dialog.answer.text != std::string(1, c.letter)) continue;
+        if (e.dialog.answer.answer_text != std::string(1, c.letter)) continue;
         if (c.made && !(e.*(c.made))) continue;
         chosen = &c;
     }

@@ -26,12 +26,12 @@ namespace zota::editor {
 // The part of the state that belongs to the command being run or waited on. A transparent
 // command run while another waits saves the waiting command's copy and puts it back after.
 struct CommandState {
-    int code = code_get;           // current_command of this level
-    std::uint16_t flags = 0;       // the flag word it runs with
+    int code = code_get;      // current_command of this level
+    std::uint16_t flags = 0;  // the flag word it runs with
     int command_class = 0;
-    bool chosen_by_key = false;    // never becomes the repeated command
-    bool inside = false;           // runs inside a waiting command (transparent)
-    std::string prompt_suffix;     // shown after the name on the command row, " (Pt.1)"
+    bool chosen_by_key = false;      // never becomes the repeated command
+    bool inside = false;             // runs inside a waiting command (transparent)
+    std::string prompt_suffix;       // shown after the name on the command row, " (Pt.1)"
     std::vector<WorldPoint> points;  // its points so far (to draw its rubber band again)
     Rubber rubber = Rubber::none;
     bool second_anchor_on = false;
@@ -92,17 +92,17 @@ struct Editor {
     int auto_backup_minutes = 60;
     bool text_mode = false;
     bool first_display_done = false;
-    int highlighted_code = -1;    // the menu entry drawn highlighted, -1 none
-    int help_command = -1;        // the command help explains, -1 none
-    int depth = 0;                // transparent commands running inside waiting ones
+    int highlighted_code = -1;  // the menu entry drawn highlighted, -1 none
+    int help_command = -1;      // the command help explains, -1 none
+    int depth = 0;              // transparent commands running inside waiting ones
     CommandState command;
     // A command chosen by key while another waited: it runs next, with the binding's answers.
     bool next_by_key = false;
     std::vector<std::string> next_answers;
     std::vector<HandlerBinding> handler_overrides;
     CoordinateEntry coordinates;
-    SelectedCounts selection;     // the last count of the selection marks
-    int object_kind = 1;          // 1 boxes, 2 paths, 3 instances of object_cell
+    SelectedCounts selection;  // the last count of the selection marks
+    int object_kind = 1;       // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
 
     // The cell opened last and its view, for the plot program.

@@ -50,21 +50,21 @@ std::string drawing_directory_line(const std::string& path, int width) {
 void use_dialog_area(Editor& e) {
     CellScreen s = cell_screen(e.geometry);
     Dialog& d = e.dialog;
-    d.left = s.text_left();
-    d.right = s.text_right();
-    d.area_first = s.dialog_first_row();
-    d.area_last = s.dialog_last_row();
-    d.row = d.area_first;
-    d.column = d.left;
+    d.text_left = s.text_left();
+    d.text_right = s.text_right();
+    d.dialog_area_first = s.dialog_first_row();
+    d.dialog_area_last = s.dialog_last_row();
+    d.text_row = d.dialog_area_first;
+    d.column = d.text_left;
 }
 
 void use_dialog_line(Editor& e) {
     Dialog& d = e.dialog;
-    d.left = d.line_left;
-    d.right = d.line_right;
-    d.area_first = d.area_last = d.line_row;
-    d.row = d.line_row;
-    d.column = d.left;
+    d.text_left = d.line_left;
+    d.text_right = d.line_right;
+    d.dialog_area_first = d.dialog_area_last = d.dialog_row;
+    d.text_row = d.dialog_row;
+    d.column = d.text_left;
 }
 
 void draw_environment_screen(Editor& e) {
@@ -96,15 +96,14 @@ void draw_environment_screen(Editor& e) {
     } else {
         const char built_in[2] = {static_cast<char>(0xFF), '\0'};
         int column = s.band_text_end() - built_in_message_length + 1;
-        screen::draw_text_cells(column, s.bottom_band(), built_in, built_in_message_length, 15,
-                                1);
+        screen::draw_text_cells(column, s.bottom_band(), built_in, built_in_message_length, 15, 1);
         e.first_display_done = true;
     }
     show_date(e, s);
     refresh_clock(e, true);
 
     use_dialog_area(e);
-    e.dialog.line_live = false;
+    e.dialog.dialog_line_live = false;
 }
 
 void refresh_clock(Editor& e, bool force) {
@@ -114,7 +113,7 @@ void refresh_clock(Editor& e, bool force) {
     CellScreen s = cell_screen(e.geometry);
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-    bool was_shown = e.pointer.shown;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     say_at(e.dialog, s.time_column(), s.top_band(), 0, text, attr::clock);
     if (was_shown) show_pointer(e);
@@ -126,26 +125,26 @@ void open_listing(Editor& e) {
     forget_highlight(e);
     paint_listing_frame(e.geometry);
     CellScreen s = cell_screen(e.geometry);
-    e.dialog.left = s.text_left();
-    e.dialog.right = s.text_right();
-    e.dialog.row = s.R + 2;
-    e.dialog.column = e.dialog.left;
+    e.dialog.text_left = s.text_left();
+    e.dialog.text_right = s.text_right();
+    e.dialog.text_row = s.R + 2;
+    e.dialog.column = e.dialog.text_left;
 }
 
 void listing_title(Editor& e, const std::string& text) {
-    e.dialog.column = e.dialog.left;
-    say_at(e.dialog, e.dialog.left, e.dialog.row, 0, " " + text + " ", title_colours);
+    e.dialog.column = e.dialog.text_left;
+    say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, " " + text + " ", title_colours);
     listing_newline(e, 2);
 }
 
 void listing_newline(Editor& e, int n) {
-    e.dialog.row += n;
-    e.dialog.column = e.dialog.left;
+    e.dialog.text_row += n;
+    e.dialog.column = e.dialog.text_left;
 }
 
 bool listing_page_full(Editor& e) {
     CellScreen s = cell_screen(e.geometry);
-    if (e.dialog.row <= s.bottom_band() - 2) return false;
+    if (e.dialog.text_row <= s.bottom_band() - 2) return false;
     listing_wait(e);
     return true;
 }
@@ -160,7 +159,7 @@ int listing_wait(Editor& e, const std::vector<ListedCell>* cells) {
         if (poll_key_code() != 0) break;
         int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
         if (left + right > 0) {
-            int column = e.pointer.x / 8 + 1, row = e.pointer.y / 16 + 1;
+            int column = e.pointer.pointer_x / 8 + 1, row = e.pointer.pointer_y / 16 + 1;
             if (cells) {
                 for (const ListedCell& c : *cells) {
                     if (row == c.row && column >= c.column && column < c.column + c.width) {
@@ -178,6 +177,8 @@ int listing_wait(Editor& e, const std::vector<ListedCell>* cells) {
     return picked;
 }
 
-void close_listing(Editor& e) { e.pointer.listing_shown = false; }
+void close_listing(Editor& e) {
+    e.pointer.listing_shown = false;
+}
 
 }  // namespace zota::editor

@@ -13,10 +13,12 @@ constexpr int drawing_label_width = 5;
 constexpr int cell_label_width = 10;
 constexpr int grid_entry = 26;
 
-bool at_cell_level(const Editor& e) { return e.active_cell == 0; }
+bool at_cell_level(const Editor& e) {
+    return e.active_cell == 0;
+}
 
-void draw_label(int column, int row, const char* label, std::size_t field, int width,
-                int colour, bool highlight) {
+void draw_label(int column, int row, const char* label, std::size_t field, int width, int colour,
+                bool highlight) {
     std::string text(label, label_length(label, field));
     text.resize(static_cast<std::size_t>(width), '\0');
     int fg = highlight ? 0 : colour;
@@ -64,7 +66,7 @@ void paint_menu_entry(Editor& e, int code, bool highlight) {
 }
 
 void paint_menu(Editor& e) {
-    bool was_shown = e.pointer.shown;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     if (at_cell_level(e)) {
         for (int k = 0; k < cell_menu_entries; ++k)
@@ -80,9 +82,9 @@ void paint_menu(Editor& e) {
 
 void highlight_entry_under_pointer(Editor& e) {
     if (e.pointer.listing_shown) return;
-    int code = command_at_pointer(e, e.pointer.x, e.pointer.y);
+    int code = command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y);
     if (code == e.highlighted_code) return;
-    bool was_shown = e.pointer.shown;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     paint_menu_entry(e, e.highlighted_code, false);
     e.highlighted_code = code;
@@ -90,6 +92,8 @@ void highlight_entry_under_pointer(Editor& e) {
     if (was_shown) show_pointer(e);
 }
 
-void forget_highlight(Editor& e) { e.highlighted_code = -1; }
+void forget_highlight(Editor& e) {
+    e.highlighted_code = -1;
+}
 
 }  // namespace zota::editor

@@ -26,15 +26,17 @@ std::uint16_t attribute_of(MessageStyle style) {
 
 void DialogSink::show_message(MessageStyle style, const char* text) {
     Dialog& d = editor_.dialog;
-    bool was_shown = editor_.pointer.shown;
+    bool was_shown = editor_.pointer.pointer_shown;
     hide_pointer(editor_);
-    if (d.line_live) say_on_dialog_line(d, text, attribute_of(style));
-    else if (d.row <= d.area_last) say(d, text, attribute_of(style));
+    if (d.dialog_line_live)
+        say_on_dialog_line(d, text, attribute_of(style));
+    else if (d.text_row <= d.dialog_area_last)
+        say(d, text, attribute_of(style));
     if (was_shown) show_pointer(editor_);
 }
 
 void DialogSink::show_percentage(long done, long total) {
-    bool was_shown = editor_.pointer.shown;
+    bool was_shown = editor_.pointer.pointer_shown;
     hide_pointer(editor_);
     editor::show_percentage(editor_.dialog, done, total);
     if (was_shown) show_pointer(editor_);

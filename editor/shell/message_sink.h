@@ -9,12 +9,12 @@ namespace zota::editor {
 struct Editor;
 
 class DialogSink : public MessageSink {
-public:
+  public:
     explicit DialogSink(Editor& e) : editor_(e) {}
     void show_message(MessageStyle style, const char* text) override;
     void show_percentage(long done, long total) override;
 
-private:
+  private:
     Editor& editor_;
 };
 

@@ -29,9 +29,11 @@ std::string quoted_words(const std::string& text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
         std::size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
         if (i > start) out += " " + sys::quote_argument(text.substr(start, i - start));
     }
     return out;
@@ -73,12 +75,11 @@ std::string plot_command_line(const std::string& program, const std::string& cel
 }
 
 std::string help_topic(const Editor& e) {
-    const int x = e.pointer.x, y = e.pointer.y;
+    const int x = e.pointer.pointer_x, y = e.pointer.pointer_y;
     const int column = x / 8 + 1, row = y / 16 + 1;
     if (e.active_cell != 0) {
         int right_limit = e.geometry.menu_left - 1;
-        if (row == 2 && column >= right_limit - 15 && column < right_limit)
-            return "Key Assignment";
+        if (row == 2 && column >= right_limit - 15 && column < right_limit) return "Key Assignment";
     }
     int code = command_at_pointer(e, x, y);
     if (code >= 0) {
@@ -96,7 +97,7 @@ std::string help_topic(const Editor& e) {
 int run_outside_program(Editor& e, const std::string& command_line, bool dos_pause) {
     hide_pointer(e);
     clear_screen(e.geometry);
-    e.dialog.line_live = false;
+    e.dialog.dialog_line_live = false;
     screen::present();
     int status = sys::run_command(command_line);
     int row = 1;
@@ -124,8 +125,9 @@ void show_help(Editor& e) {
     std::string line = help_command_line(help_topic(e));
     e.help_command = -1;
     run_outside_program(e, line, false);
-    if (e.active_cell != 0) redraw(e, frame::drawing_area | frame::menu_column |
-                                          frame::status_rows | frame::status_fields);
+    if (e.active_cell != 0)
+        redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
+                      frame::status_fields);
 }
 
 }  // namespace zota::editor

@@ -87,8 +87,8 @@ bool start_editor(Editor& e) {
     e.video = choose_video_mode(e.form.video_mode, sys::graphics_adapter_present());
     if (e.video.mode < 0) return fail(startup_message::no_vga);
     if (!enter_video_mode(e.video, e.geometry)) return fail(startup_message::video);
-    e.pointer.shape = e.video.bold_cursor ? 261 : 256;
-    e.dialog.line_row = e.geometry.rows;
+    e.pointer.pointer_shape = e.video.bold_cursor ? 261 : 256;
+    e.dialog.dialog_row = e.geometry.rows;
     e.dialog.line_left = 2;
     e.dialog.line_right = e.geometry.menu_left - 1;
     screen::set_end_of_script_keys({keys::extended(keys::ctrl_end), keys::escape});

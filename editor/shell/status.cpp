@@ -42,7 +42,9 @@ std::string format_counts(int instances, int boxes, int paths, unsigned vertices
     return text;
 }
 
-bool text_repeated(const Editor& e) { return entry_of(e.repeat_command) == entry_of(code_text); }
+bool text_repeated(const Editor& e) {
+    return entry_of(e.repeat_command) == entry_of(code_text);
+}
 
 std::vector<Piece> summary_pieces(const Editor& e) {
     std::vector<Piece> pieces;
@@ -50,10 +52,14 @@ std::vector<Piece> summary_pieces(const Editor& e) {
     pieces.push_back({"wGrd=" + physical(static_cast<double>(working_grid(e)), e), 5});
     pieces.push_back({"  dGrd=" + physical(static_cast<double>(dot_grid(e)), e), 10});
     std::string object;
-    if (text_repeated(e)) object = "TEXT";
-    else if (e.object_kind == 1) object = "BOX";
-    else if (e.object_kind == 2) object = e.constants.path_width != 0 ? "PATH" : "POLY";
-    else if (const CellEntry* c = e.directory.entry(e.object_cell)) object = c->name;
+    if (text_repeated(e))
+        object = "TEXT";
+    else if (e.object_kind == 1)
+        object = "BOX";
+    else if (e.object_kind == 2)
+        object = e.constants.path_width != 0 ? "PATH" : "POLY";
+    else if (const CellEntry* c = e.directory.entry(e.object_cell))
+        object = c->name;
     pieces.push_back({"  Obj=" + object, 9});
     if (e.text_mode) {
         std::snprintf(text, sizeof text, "  Layr=%d", e.constants.text_layer);
@@ -80,14 +86,14 @@ constexpr SwitchLetter switch_letters[] = {
 
 void draw_dialog_row(Editor& e) {
     Dialog& d = e.dialog;
-    if (!d.line_live) return;
+    if (!d.dialog_line_live) return;
     int last = d.line_right - 1;
     if (e.coordinates.active) {
         std::string text = "X=" + e.coordinates.x_text + "  Y=" + e.coordinates.y_text;
-        draw_pieces(e, d.line_left, d.line_row, last, {{text, 15}});
+        draw_pieces(e, d.line_left, d.dialog_row, last, {{text, 15}});
         return;
     }
-    draw_pieces(e, d.line_left, d.line_row, last, summary_pieces(e));
+    draw_pieces(e, d.line_left, d.dialog_row, last, summary_pieces(e));
 }
 
 }  // namespace
@@ -96,15 +102,16 @@ std::string counts_text(const Editor& e, bool& any_selected) {
     const SelectedCounts& s = e.selection;
     any_selected = s.instances + s.boxes + s.paths + s.vertices > 0;
     if (any_selected)
-        return "Active: " + format_counts(s.instances, s.boxes, s.paths,
-                                          static_cast<unsigned>(s.vertices));
+        return "Active: " +
+               format_counts(s.instances, s.boxes, s.paths, static_cast<unsigned>(s.vertices));
     return format_counts(e.store.instance_count[0], e.store.box_count, e.store.path_count,
                          static_cast<unsigned>(e.store.vertex_count));
 }
 
 std::string settings_summary(const Editor& e) {
     std::string text;
-    for (const Piece& p : summary_pieces(e)) text += p.text;
+    for (const Piece& p : summary_pieces(e))
+        text += p.text;
     return text;
 }
 
@@ -120,7 +127,7 @@ void update_object_kind(Editor& e) {
         e.object_kind = 3;
         e.object_cell = cell;
     } else {
-        bool was_shown = e.pointer.shown;
+        bool was_shown = e.pointer.pointer_shown;
         hide_pointer(e);
         say_on_dialog_line(e.dialog, "No Object!", attr::warning);
         pause_ticks(10);
@@ -131,19 +138,19 @@ void update_object_kind(Editor& e) {
 }
 
 void show_command_row(Editor& e) {
-    if (!e.dialog.line_live) return;
+    if (!e.dialog.dialog_line_live) return;
     const MenuEntry* m = drawing_entry(e.command.code);
     std::string name = m ? std::string(m->label, label_length(m->label, sizeof m->label)) : "";
     int row = e.geometry.rows - 1;
-    bool was_shown = e.pointer.shown;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     draw_pieces(e, 2, row, 17, {{name, e.command.inside ? 12 : 11}, {e.command.prompt_suffix, 14}});
     if (was_shown) show_pointer(e);
 }
 
 void refresh_status(Editor& e, unsigned options) {
-    if (!e.dialog.line_live) return;
-    bool was_shown = e.pointer.shown;
+    if (!e.dialog.dialog_line_live) return;
+    bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     if (!(options & status::dialog_only)) {
         e.coordinates = CoordinateEntry{};

@@ -10,8 +10,7 @@
 namespace zota::editor::test {
 
 void enter_long_folder() {
-    const std::string name =
-        "a_drawing_directory_whose_full_path_never_fits_the_information_area";
+    const std::string name = "a_drawing_directory_whose_full_path_never_fits_the_information_area";
     std::error_code ec;
     std::filesystem::create_directories(name, ec);
     std::filesystem::current_path(name, ec);
@@ -19,7 +18,8 @@ void enter_long_folder() {
 
 void write_form(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
     ::zota::test::write_file("FORM.DBD", text);
 }
 
@@ -45,12 +45,14 @@ void write_drawing(const std::vector<CellSpec>& cells) {
     auto store = std::make_unique<ObjectStore>();
     CellDirectory directory;
     CellFiles files(*store, directory);
-    for (const CellSpec& spec : cells) directory.add_entry(spec.name, spec.rank);
+    for (const CellSpec& spec : cells)
+        directory.add_entry(spec.name, spec.rank);
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const CellSpec& spec = cells[k];
         int cell = static_cast<int>(k) + 1;
         store->start_cell();
-        for (const Box& b : spec.boxes) store->put_box_record(b, ++store->box_count);
+        for (const Box& b : spec.boxes)
+            store->put_box_record(b, ++store->box_count);
         for (const CellSpec::Text& t : spec.texts) {
             int path = ++store->path_count;
             int first = store->vertex_count + 1;
@@ -156,6 +158,8 @@ std::string drawing_menu(int entry) {
            "\nwait 1\nclick right\nwait 1\n";
 }
 
-std::string switch_menu() { return "pointer 200 200\nwait 1\nclick right\nwait 1\n"; }
+std::string switch_menu() {
+    return "pointer 200 200\nwait 1\nclick right\nwait 1\n";
+}
 
 }  // namespace zota::editor::test

@@ -38,7 +38,8 @@ std::string directory_ranks() {
 
 std::string answers(std::initializer_list<const char*> lines) {
     std::string s;
-    for (const char* l : lines) s += std::string("line ") + l + "\n";
+    for (const char* l : lines)
+        s += std::string("line ") + l + "\n";
     return s + "wait 2\n";
 }
 
@@ -161,8 +162,12 @@ TEST(CellMenu, KillRemovesTheCellItsFilesAndItsInstancesElsewhere) {
     write_drawing({
         {"L1", 1, {box(1, 0, 0, 1, 1)}, {}, {}, false},
         {"L2", 1, {box(2, 0, 0, 2, 2)}, {}, {}, false},
-        {"P", 2, {}, {instance(1, 0, 0), instance(2, 5, 5), instance(2, 9, 9, instance_tag::selected)},
-         {}, false},
+        {"P",
+         2,
+         {},
+         {instance(1, 0, 0), instance(2, 5, 5), instance(2, 9, 9, instance_tag::selected)},
+         {},
+         false},
     });
     ASSERT_EQ(run_zota(cell_menu(9) + answers({"l1", "y"})).status, 0);
     EXPECT_FALSE(exists("L1.BP5"));
@@ -229,8 +234,8 @@ TEST(CellMenu, ImportCopiesAPoolCellIntoAnOrdinaryCellOfRankOne) {
         const char* directory;
     };
     const Case cases[] = {
-        {"PC", "PC:1"},            // the attached cell itself becomes an ordinary one
-        {"LOCAL", "PC:17 LOCAL:1"}, // a new cell; the attached one stays attached
+        {"PC", "PC:1"},              // the attached cell itself becomes an ordinary one
+        {"LOCAL", "PC:17 LOCAL:1"},  // a new cell; the attached one stays attached
     };
     for (const Case& c : cases) {
         ScratchDir dir(std::string("CellMenu.import.") + c.destination);

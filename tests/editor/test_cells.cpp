@@ -117,8 +117,7 @@ TEST(EditorCells, PoolCellsAndBadRanksAreNotOpened) {
     enter_long_folder();
     write_form({"VMODE=VGA"});
     write_drawing({{"POOLED", 1, {}, {}, {}, true}});
-    ::zota::test::RunResult r =
-        run_zota(cell_menu(0) + "line pooled\nwait 2\nshot refused.png\n");
+    ::zota::test::RunResult r = run_zota(cell_menu(0) + "line pooled\nwait 2\nshot refused.png\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(exists("CELLBKUP.BP5"));
     EXPECT_TRUE(matches_golden("editor/unable_to_load.png", read_file("refused.png")));

@@ -64,8 +64,9 @@ TEST(CommandTables, TransparentCommandsAreTheViewAndGridCommands) {
     std::string transparent;
     for (int e = 1; e < drawing_menu_entries; ++e)
         if (is_transparent(drawing_menus[0][e].cmd_flags)) transparent += label_of(e) + ",";
-    EXPECT_EQ(transparent,
-              "Save,Rstr,Fit,Xpnd, \x1b, \x1a, \x18, \x19,Zoom,Cntr,Draw,Grid,wGrd,dGrd,View,Open,");
+    EXPECT_EQ(
+        transparent,
+        "Save,Rstr,Fit,Xpnd, \x1b, \x1a, \x18, \x19,Zoom,Cntr,Draw,Grid,wGrd,dGrd,View,Open,");
     EXPECT_TRUE(is_transparent(drawing_menus[1][1].cmd_flags));  // rDrw
 }
 
@@ -75,12 +76,22 @@ TEST(KeyBindings, FirstWordFindsTheFirstMatchingLabelInMenuOneThenTwo) {
         int code;
     };
     const Case cases[] = {
-        {"HELP", code_help},          {"zoom", command_code(0, 23)}, {"Rot", command_code(1, 49)},
-        {"aget", command_code(1, 44)}, {"Set", command_code(1, 5)},   {"Get", code_get},
-        {" Add ", command_code(0, 33)}, {"List", -1}, {"Cell", -1}, {"Sys", -1}, {"UnDo", -1},
-        {"", -1},                      {"Zoomer", -1},
+        {"HELP", code_help},
+        {"zoom", command_code(0, 23)},
+        {"Rot", command_code(1, 49)},
+        {"aget", command_code(1, 44)},
+        {"Set", command_code(1, 5)},
+        {"Get", code_get},
+        {" Add ", command_code(0, 33)},
+        {"List", -1},
+        {"Cell", -1},
+        {"Sys", -1},
+        {"UnDo", -1},
+        {"", -1},
+        {"Zoomer", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(find_command_by_label(c.word), c.code) << c.word;
+    for (const Case& c : cases)
+        EXPECT_EQ(find_command_by_label(c.word), c.code) << c.word;
 }
 
 TEST(KeyBindings, BindingWordsAreSplitAtCommasUpToSixteen) {
@@ -91,14 +102,16 @@ TEST(KeyBindings, BindingWordsAreSplitAtCommasUpToSixteen) {
     EXPECT_EQ(w[1], "");
     EXPECT_EQ(w[3], "");
     std::string many = "Obj";
-    for (int i = 0; i < 30; ++i) many += "," + std::to_string(i);
+    for (int i = 0; i < 30; ++i)
+        many += "," + std::to_string(i);
     EXPECT_EQ(split_binding(many).size(), 16u);
 }
 
 TEST(KeyBindings, KeysMapToSlotsAndFixedCommands) {
     std::array<std::string, 40> texts;
     texts[0] = "HELP";
-    for (int i = 1; i <= 11; ++i) texts[i] = "Zoom," + std::to_string(i);
+    for (int i = 1; i <= 11; ++i)
+        texts[i] = "Zoom," + std::to_string(i);
     struct Case {
         int key;
         bool chosen;

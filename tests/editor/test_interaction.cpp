@@ -25,7 +25,7 @@ using ::zota::test::write_file;
 
 // One editor on a headless screen driven by `script`, in a scratch drawing directory.
 class Session {
-public:
+  public:
     explicit Session(const std::string& name) : dir_(name) {}
     ~Session() {
         screen::close_screen();
@@ -42,7 +42,7 @@ public:
     }
     bool started() const { return started_; }
 
-private:
+  private:
     ScratchDir dir_;
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<DialogSink> sink_;
@@ -83,9 +83,11 @@ TEST(DialogLine, AskEditsTheDefaultByTheRules) {
         ASSERT_TRUE(s.started()) << c.name;
         draw_environment_screen(e);
         e.dialog.answer.keep_case = c.keep_case;
-        if (c.with_default) ask_with_default(e.dialog, "Question ?", c.default_text, attr::prompt, c.width);
-        else ask(e.dialog, "Question ?", c.default_text, attr::prompt, c.width);
-        EXPECT_EQ(e.dialog.answer.text, c.answer) << c.name;
+        if (c.with_default)
+            ask_with_default(e.dialog, "Question ?", c.default_text, attr::prompt, c.width);
+        else
+            ask(e.dialog, "Question ?", c.default_text, attr::prompt, c.width);
+        EXPECT_EQ(e.dialog.answer.answer_text, c.answer) << c.name;
         EXPECT_EQ(e.dialog.answer.escaped, c.escaped) << c.name;
         EXPECT_FALSE(e.dialog.answer.keep_case) << c.name;
     }
@@ -94,8 +96,9 @@ TEST(DialogLine, AskEditsTheDefaultByTheRules) {
 TEST(DialogLine, YesOnlyForYAndNumbersKeepTheExactValueWhenEmptied) {
     Session s("DialogLine.yes_no");
     write_form({"VMODE=VGA"});
-    Editor& e = s.start("type y\nkey Enter\ntype Y\nkey Enter\nkey Enter\ntype yes\nkey Enter\n"
-                        "key Del\nkey Enter\nkey Enter\n");
+    Editor& e = s.start(
+        "type y\nkey Enter\ntype Y\nkey Enter\nkey Enter\ntype yes\nkey Enter\n"
+        "key Del\nkey Enter\nkey Enter\n");
     ASSERT_TRUE(s.started());
     draw_environment_screen(e);
     EXPECT_TRUE(ask_yes_no(e.dialog, "You Sure ? (y or n)"));
@@ -103,9 +106,9 @@ TEST(DialogLine, YesOnlyForYAndNumbersKeepTheExactValueWhenEmptied) {
     EXPECT_FALSE(ask_yes_no(e.dialog, "You Sure ? (y or n)"));  // default "n"
     EXPECT_FALSE(ask_yes_no(e.dialog, "You Sure ? (y or n)"));  // one column keeps the "s"
     ask_number(e.dialog, "Value ?", 2.0 / 3.0, 15);
-    EXPECT_EQ(e.dialog.answer.real, 2.0 / 3.0);  // emptied: the exact current value
+    EXPECT_EQ(e.dialog.answer.answer_real, 2.0 / 3.0);  // emptied: the exact current value
     ask_number(e.dialog, "Value ?", 2.0 / 3.0, 15);
-    EXPECT_EQ(e.dialog.answer.real, 0.666667);  // the shown six digits
+    EXPECT_EQ(e.dialog.answer.answer_real, 0.666667);  // the shown six digits
 }
 
 TEST(DialogLine, PercentageShowsNothingForNoTotalAndIsLimitedToAHundred) {
@@ -113,13 +116,13 @@ TEST(DialogLine, PercentageShowsNothingForNoTotalAndIsLimitedToAHundred) {
     write_form({"VMODE=VGA"});
     Editor& e = s.start("");
     ASSERT_TRUE(s.started());
-    e.dialog.line_live = true;
+    e.dialog.dialog_line_live = true;
     std::vector<std::uint8_t> before = screen::framebuffer.pixels;
     show_percentage(e.dialog, 5, 0);
     EXPECT_EQ(screen::framebuffer.pixels, before);
     show_percentage(e.dialog, 7, 5);
     std::vector<std::uint8_t> shown = screen::framebuffer.pixels;
-    say_at(e.dialog, e.dialog.line_right - 6, e.dialog.line_row, 0, "100.0%", attr::prompt);
+    say_at(e.dialog, e.dialog.line_right - 6, e.dialog.dialog_row, 0, "100.0%", attr::prompt);
     EXPECT_EQ(screen::framebuffer.pixels, shown);
     EXPECT_NE(shown, before);
 }
@@ -135,7 +138,7 @@ Seen seen;
 
 int ask_object(Editor& e) {
     ask_on_dialog_line(e.dialog, "Object ?", attr::prompt, 8);
-    seen.answers.push_back(e.dialog.answer.text);
+    seen.answers.push_back(e.dialog.answer.answer_text);
     return 0;
 }
 
@@ -195,8 +198,8 @@ TEST(EditorCommands, OnecmdMakesPutRunOnceAndRescmdMakesRotRepeat) {
     seen = Seen{};
     write_form({"VMODE=VGA", "ONECMD=Put", "RESCMD=Rot", "ONECMD=Get", "RESCMD=Layr"});
     write_drawing({{"CELLA", 1, {}, {}, {}, false}});
-    Editor& e = s.start(drawing_menu(36) + "wait 3\n" + switch_menu() + drawing_menu(49) +
-                        "wait 3\n");
+    Editor& e =
+        s.start(drawing_menu(36) + "wait 3\n" + switch_menu() + drawing_menu(49) + "wait 3\n");
     ASSERT_TRUE(s.started());
     EXPECT_EQ(e.menu_flags.of(command_code(0, 36)) & repeating, 0);
     EXPECT_NE(e.menu_flags.of(code_get) & repeating, 0);
@@ -234,8 +237,8 @@ TEST(EditorCommands, ExclusiveCommandChosenWhileWaitingCancelsTheWaitingCommand)
     seen = Seen{};
     write_form({"VMODE=VGA"});
     write_drawing({{"CELLA", 1, {}, {}, {}, false}});
-    std::string script = "pointer 100 100\nwait 1\nclick left\nwait 1\n" + drawing_menu(34) +
-                         "wait 2\n";
+    std::string script =
+        "pointer 100 100\nwait 1\nclick left\nwait 1\n" + drawing_menu(34) + "wait 2\n";
     Editor& e = s.start(script);
     ASSERT_TRUE(s.started());
     install_handler(e, command_code(0, 33), &two_points);
@@ -253,8 +256,9 @@ TEST(EditorCommands, TypedCoordinatesGiveThePointInPhysicalUnits) {
     write_form({"VMODE=VGA"});
     write_drawing({{"CELLA", 1, {}, {}, {}, false}});
     // X 1.5, Y -3 (Backspace corrects), then Enter; then only Y typed: x from the pointer.
-    Editor& e = s.start("key x\ntype 1.5\nkey y\ntype -39\nkey Backspace\nkey Enter\nwait 1\n"
-                        "key y\ntype 2e1\nkey Enter\nwait 1\n");
+    Editor& e = s.start(
+        "key x\ntype 1.5\nkey y\ntype -39\nkey Backspace\nkey Enter\nwait 1\n"
+        "key y\ntype 2e1\nkey Enter\nwait 1\n");
     ASSERT_TRUE(s.started());
     install_handler(e, command_code(0, 33), &two_points);
     e.repeat_command = command_code(0, 33);

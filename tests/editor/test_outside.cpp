@@ -17,7 +17,7 @@ using ::zota::test::write_file;
 // A product folder whose programs log their arguments, one "[word]" each, to calls.txt of
 // the drawing directory. xfrin also adds a cell to the drawing; xfrout fails when told to.
 class StandIns {
-public:
+  public:
     explicit StandIns(const ScratchDir& dir) : root_(dir.file("root")) {
         std::filesystem::create_directories(root_ + "/ZOTA5");
         std::error_code ec;
@@ -29,13 +29,14 @@ public:
         program("zhi", log);
         program("zotaplot", log);
         program("xfrout", log + "[ -f fail ] && exit 3\nexit 0\n");
-        program("xfrin", log +
-                             "printf '2\\nCELLA\\n1 0 0 1 1 1 0 0 0\\nFROMXFR\\n1 0 0 2 2 1 0 0 0\\n\\n'"
-                             " > CELLS5.DBD\n");
+        program("xfrin",
+                log +
+                    "printf '2\\nCELLA\\n1 0 0 1 1 1 0 0 0\\nFROMXFR\\n1 0 0 2 2 1 0 0 0\\n\\n'"
+                    " > CELLS5.DBD\n");
     }
     std::string environment() const { return "ZOTADRIVE=" + root_; }
 
-private:
+  private:
     void program(const std::string& name, const std::string& text) {
         std::string path = root_ + "/ZOTA5/" + name;
         write_file(path, text);
@@ -49,8 +50,9 @@ TEST(OutsidePrograms, XfrCommandLinesQuoteTypedAnswersAndXfrInRereadsTheDirector
     StandIns programs(dir);
     write_form({"VMODE=VGA"});
     write_drawing({{"CELLA", 1, {box(1, 0, 0, 1, 1)}, {}, {}, false}});
-    std::string script = cell_menu(14) + "line my dir/In;x $(rm -rf .)\nline cella cellb\nline y\n" +
-                         "wait 3\n" + cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 3\n";
+    std::string script = cell_menu(14) +
+                         "line my dir/In;x $(rm -rf .)\nline cella cellb\nline y\n" + "wait 3\n" +
+                         cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 3\n";
     ::zota::test::RunResult r = run_zota(script, "", programs.environment());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("calls.txt"),
@@ -66,9 +68,8 @@ TEST(OutsidePrograms, FailedProgramIsReportedNotAvailable) {
     StandIns programs(dir);
     write_form({"VMODE=VGA", "FDISK=OUT.XFR"});
     write_file("fail", "");
-    ::zota::test::RunResult r =
-        run_zota(cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\n", "",
-                 programs.environment());
+    ::zota::test::RunResult r = run_zota(cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\n",
+                                         "", programs.environment());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("calls.txt"), "xfrout [.] [OUT.XFR]\n");
     EXPECT_NE(r.output.find("Not Available! "), std::string::npos) << r.output;
@@ -113,9 +114,9 @@ TEST(OutsidePrograms, HelpTopicIsTheEntryUnderThePointer) {
 TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
-    ::zota::test::RunResult r =
-        run_zota(cell_menu(16) + "line echo Typed>Out.txt;echo 2nd>>Out.txt\nwait 2\n"
-                                 "key Space\nwait 2\n");
+    ::zota::test::RunResult r = run_zota(cell_menu(16) +
+                                         "line echo Typed>Out.txt;echo 2nd>>Out.txt\nwait 2\n"
+                                         "key Space\nwait 2\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("Out.txt"), "Typed\n2nd\n");
     EXPECT_NE(r.output.find("Press any key to Return to ZOTA ... "), std::string::npos);

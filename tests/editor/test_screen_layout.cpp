@@ -20,16 +20,11 @@ TEST(VideoMode, WordsMatchByCaseSensitivePrefixAndTheLastModeWins) {
         bool mono, bold;
     };
     const Case cases[] = {
-        {"", true, 0, false, false},
-        {"", false, -1, false, false},
-        {"SVGA,MONO", true, 1, true, false},
-        {"XVGA LCD", true, 2, false, true},
-        {"VGAPLUS", true, 0, false, false},
-        {"svga", true, 0, false, false},
-        {"XVGA, SVGA", true, 1, false, false},
-        {"VGA", false, 0, false, false},
-        {"MONO", false, -1, true, false},
-        {" , ,LCDX", true, 0, false, true},
+        {"", true, 0, false, false},           {"", false, -1, false, false},
+        {"SVGA,MONO", true, 1, true, false},   {"XVGA LCD", true, 2, false, true},
+        {"VGAPLUS", true, 0, false, false},    {"svga", true, 0, false, false},
+        {"XVGA, SVGA", true, 1, false, false}, {"VGA", false, 0, false, false},
+        {"MONO", false, -1, true, false},      {" , ,LCDX", true, 0, false, true},
     };
     for (const Case& c : cases) {
         VideoOptions o = choose_video_mode(c.text, c.vga);
@@ -95,9 +90,14 @@ TEST(View, LayerListsNameLayersAndRanges) {
         std::uint32_t low, high;
     };
     const Case cases[] = {
-        {"5-", 0xFFFFFFF0u, 0xFFFFFFFFu}, {"-3", 0x7u, 0}, {"9-2", 0x1FEu, 0},
-        {"0 70", 0, 0},                   {"1 33", 1, 1},  {"64", 0, 0x80000000u},
-        {"-", 0xFFFFFFFFu, 0xFFFFFFFFu},  {"000012", 1u << 0, 0},  // cut to "00001"
+        {"5-", 0xFFFFFFF0u, 0xFFFFFFFFu},
+        {"-3", 0x7u, 0},
+        {"9-2", 0x1FEu, 0},
+        {"0 70", 0, 0},
+        {"1 33", 1, 1},
+        {"64", 0, 0x80000000u},
+        {"-", 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"000012", 1u << 0, 0},  // cut to "00001"
         {"a-b 2", 2, 0},
     };
     for (const Case& c : cases) {
@@ -115,18 +115,27 @@ TEST(Answers, NumbersAreDecimalRealsRoundedHalfAwayAndLimited) {
         long long_value;
     };
     const Case cases[] = {
-        {"", 0, 0, 0},           {"2.5", 2.5, 3, 3},        {"-2.5", -2.5, -3, -3},
-        {"1e3", 1000, 1000, 1000}, {"  7x", 7, 7, 7},       {"abc", 0, 0, 0},
-        {"1e9", 1e9, 32767, 8388608}, {"-1e9", -1e9, -32767, -8388608},
-        {"0x10", 0, 0, 0},       {"inf", 0, 0, 0},          {".5", 0.5, 1, 1},
-        {"5.", 5, 5, 5},         {"1e", 1, 1, 1},           {"1e999", HUGE_VAL, 32767, 8388608},
+        {"", 0, 0, 0},
+        {"2.5", 2.5, 3, 3},
+        {"-2.5", -2.5, -3, -3},
+        {"1e3", 1000, 1000, 1000},
+        {"  7x", 7, 7, 7},
+        {"abc", 0, 0, 0},
+        {"1e9", 1e9, 32767, 8388608},
+        {"-1e9", -1e9, -32767, -8388608},
+        {"0x10", 0, 0, 0},
+        {"inf", 0, 0, 0},
+        {".5", 0.5, 1, 1},
+        {"5.", 5, 5, 5},
+        {"1e", 1, 1, 1},
+        {"1e999", HUGE_VAL, 32767, 8388608},
     };
     for (const Case& c : cases) {
         Answer a;
         set_answer_numbers(a, answer_number(c.text));
-        EXPECT_EQ(a.real, c.real) << c.text;
-        EXPECT_EQ(a.int_value, c.int_value) << c.text;
-        EXPECT_EQ(a.long_value, c.long_value) << c.text;
+        EXPECT_EQ(a.answer_real, c.real) << c.text;
+        EXPECT_EQ(a.answer_int, c.int_value) << c.text;
+        EXPECT_EQ(a.answer_long, c.long_value) << c.text;
     }
     EXPECT_EQ(number_default(10), "10");
     EXPECT_EQ(number_default(0.1), "0.1");
@@ -153,10 +162,26 @@ TEST(Palette, ModeEntrySetsTheFourReplacedColoursOrTwelveGreysInMono) {
         std::vector<std::array<int, 4>> expected;
     };
     const Case cases[] = {
-        {"SVGA", 800, {{5, 63, 42, 21}, {9, 21, 42, 63}, {11, 0, 63, 63}, {12, 63, 0, 21},
-                       {7, 42, 42, 42}, {8, 21, 21, 21}, {10, 21, 63, 21}, {14, 63, 63, 21}}},
-        {"SVGA,MONO", 800, {{1, 42, 42, 42}, {6, 42, 42, 42}, {9, 42, 42, 42}, {14, 42, 42, 42},
-                            {0, 0, 0, 0}, {7, 42, 42, 42}, {8, 21, 21, 21}, {15, 63, 63, 63}}},
+        {"SVGA",
+         800,
+         {{5, 63, 42, 21},
+          {9, 21, 42, 63},
+          {11, 0, 63, 63},
+          {12, 63, 0, 21},
+          {7, 42, 42, 42},
+          {8, 21, 21, 21},
+          {10, 21, 63, 21},
+          {14, 63, 63, 21}}},
+        {"SVGA,MONO",
+         800,
+         {{1, 42, 42, 42},
+          {6, 42, 42, 42},
+          {9, 42, 42, 42},
+          {14, 42, 42, 42},
+          {0, 0, 0, 0},
+          {7, 42, 42, 42},
+          {8, 21, 21, 21},
+          {15, 63, 63, 63}}},
         {"XVGA LCD", 1024, {{12, 63, 0, 21}}},
     };
     for (const Case& c : cases) {
@@ -171,7 +196,8 @@ TEST(Palette, ModeEntrySetsTheFourReplacedColoursOrTwelveGreysInMono) {
             EXPECT_EQ(rgb[1], gr) << c.vmode << " " << index;
             EXPECT_EQ(rgb[2], b) << c.vmode << " " << index;
         }
-        for (std::uint8_t p : screen::framebuffer.pixels) ASSERT_EQ(p, 0) << c.vmode;
+        for (std::uint8_t p : screen::framebuffer.pixels)
+            ASSERT_EQ(p, 0) << c.vmode;
         screen::close_screen();
     }
     unsetenv("ZOTA_SCREEN");

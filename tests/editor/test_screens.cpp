@@ -28,13 +28,13 @@ TEST(EditorScreens, EnvironmentAndDrawingFrameInEachScreenSize) {
         // The cell menu's "Cell" entry: column C + 69, row R + 8.
         std::string cell_entry = "cell " + std::to_string(c.frame_column + 70) + " " +
                                  std::to_string(c.frame_row + 8) + "\nwait 1\nclick right\n";
-        std::string script = "wait 2\nshot environment.png\n" + cell_entry +
-                             "line demo\nwait 3\nshot drawing.png\n";
+        std::string script =
+            "wait 2\nshot environment.png\n" + cell_entry + "line demo\nwait 3\nshot drawing.png\n";
         ::zota::test::RunResult r = run_zota(script);
         ASSERT_EQ(r.status, 0) << r.output;
         std::string mode = c.mode;
-        EXPECT_TRUE(matches_golden("editor/environment_" + mode + ".png",
-                                   read_file("environment.png")))
+        EXPECT_TRUE(
+            matches_golden("editor/environment_" + mode + ".png", read_file("environment.png")))
             << mode;
         EXPECT_TRUE(matches_golden("editor/drawing_" + mode + ".png", read_file("drawing.png")))
             << mode;
@@ -57,12 +57,13 @@ TEST(EditorDemo, TourOfTheDemoDrawingRunsAndOpensTheChain) {
     ::zota::test::RunResult r =
         run_zota(read_file(::zota::test::source_dir() + "/data/demo/tour.txt"));
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* shot : {"01-environment.png", "06-drawing-chain.png", "08-back-at-cell-level.png"})
+    for (const char* shot :
+         {"01-environment.png", "06-drawing-chain.png", "08-back-at-cell-level.png"})
         EXPECT_FALSE(read_file(shot).empty()) << shot;
     // The chain was opened (its opening backup holds its own box) and saved unchanged.
-    EXPECT_EQ(geometry_text(read_file("CELLBKUP.BP5")),
-              geometry_text(read_file("CHAIN.BP5")));
-    EXPECT_NE(geometry_text(read_file("CHAIN.BP5")).find("B 6 -500 700 2900 780"), std::string::npos);
+    EXPECT_EQ(geometry_text(read_file("CELLBKUP.BP5")), geometry_text(read_file("CHAIN.BP5")));
+    EXPECT_NE(geometry_text(read_file("CHAIN.BP5")).find("B 6 -500 700 2900 780"),
+              std::string::npos);
 }
 
 }  // namespace

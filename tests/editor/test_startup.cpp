@@ -31,17 +31,42 @@ TEST(EditorStartup, EachFailedCheckPrintsItsMessageAndEndsWithStatusOne) {
     };
     const Case cases[] = {
         {"no form", {}, nullptr, nullptr, "ZOTA_NO_MOUSE=1", true, "\nFORM.DBD file is Missing!"},
-        {"bad constants", {"VMODE=VGA"}, "5.0\n10\num\n", nullptr, "", true,
+        {"bad constants",
+         {"VMODE=VGA"},
+         "5.0\n10\num\n",
+         nullptr,
+         "",
+         true,
          "\nCONSTS5.DBD file is Incorrect!"},
-        {"missing font", {"TEXT=nofont.dbd"}, nullptr, nullptr, "", true,
+        {"missing font",
+         {"TEXT=nofont.dbd"},
+         nullptr,
+         nullptr,
+         "",
+         true,
          "\nText Font File is Incorrect or Missing!"},
-        {"short font", {"TEXT=short.dbd"}, nullptr, "only a few bytes", "", true,
+        {"short font",
+         {"TEXT=short.dbd"},
+         nullptr,
+         "only a few bytes",
+         "",
+         true,
          "\nText Font File is Incorrect or Missing!"},
         {"no mouse", {"VMODE=VGA"}, nullptr, nullptr, "ZOTA_NO_MOUSE=1", true, "\nMouse Failed!"},
-        {"no adapter", {"PLOT=x"}, nullptr, nullptr, "-u DISPLAY -u WAYLAND_DISPLAY", false,
+        {"no adapter",
+         {"PLOT=x"},
+         nullptr,
+         nullptr,
+         "-u DISPLAY -u WAYLAND_DISPLAY",
+         false,
          "\nYou need VGA to run this!"},
-        {"no screen", {"VMODE=VGA"}, nullptr, nullptr,
-         "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11", false, "\nVideo Failed!"},
+        {"no screen",
+         {"VMODE=VGA"},
+         nullptr,
+         nullptr,
+         "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+         false,
+         "\nVideo Failed!"},
     };
     for (const Case& c : cases) {
         ScratchDir dir(std::string("EditorStartup.failure.") + c.name);
@@ -55,8 +80,9 @@ TEST(EditorStartup, EachFailedCheckPrintsItsMessageAndEndsWithStatusOne) {
         if (c.headless) {
             r = run_zota("", "", c.environment);
         } else {
-            r = ::zota::test::run(std::string("env -u ZOTA_SCREEN -u ZOTA_SCRIPT -u ZOTA_CONSOLE ") +
-                                  c.environment + " " + ::zota::test::product_dir() + "/zota");
+            r = ::zota::test::run(
+                std::string("env -u ZOTA_SCREEN -u ZOTA_SCRIPT -u ZOTA_CONSOLE ") + c.environment +
+                " " + ::zota::test::product_dir() + "/zota");
         }
         EXPECT_EQ(r.status, 1) << c.name << ": " << r.output;
         // Standard output carries the message alone; the screen layer may add its reason on
