@@ -92,16 +92,17 @@ void or_moved_down(Map& dst, const Map& src) {
 }
 
 void gap_capture(const Map& x, Map& m) {
-    Word left[row_words], right[row_words];
     for (int y = 1; y < map_size - 1; ++y) {
-        const Word* row = x.row(y);
-        const Word* above = x.row(y + 1);
-        const Word* below = x.row(y - 1);
-        row_right(row, left);   // at x: whether x - 1 is set
-        row_left(row, right);   // at x: whether x + 1 is set
-        Word* out = m.row(y);
-        for (int w = 0; w < row_words; ++w)
-            out[w] |= ~row[w] & ((left[w] & right[w]) | (above[w] & below[w]));
+        const Word* __restrict row = x.row(y);
+        const Word* __restrict above = x.row(y + 1);
+        const Word* __restrict below = x.row(y - 1);
+        Word* __restrict out = m.row(y);
+        for (int w = 0; w < row_words; ++w) {
+            // At each column: whether the pixel left of it and the one right of it are set.
+            const Word left = (row[w] >> 1) | (w > 0 ? row[w - 1] << 63 : 0);
+            const Word right = (row[w] << 1) | (w + 1 < row_words ? row[w + 1] >> 63 : 0);
+            out[w] |= ~row[w] & ((left & right) | (above[w] & below[w]));
+        }
     }
 }
 
