@@ -37,6 +37,8 @@ const std::vector<HandlerBinding>& bindings() {
     static const std::vector<HandlerBinding> table = {
         {code_help, &help_handler},
         {command_code(1, 0), &help_handler},
+        {command_code(1, 2), &dos_command},
+        {command_code(1, 6), &form_command},
     };
     return table;
 }

@@ -84,6 +84,12 @@ void say_at(Dialog& d, int column, int row, int right, std::string_view text,
     d.text_right = keep_right;
 }
 
+void say_on_status_row(Dialog& d, int which, int column, int right, std::string_view text,
+                       std::uint16_t attribute) {
+    int row = which == 3 ? d.status_command_row : which;
+    say_at(d, column, row, right, text, attribute);
+}
+
 void say_centred(Dialog& d, std::string_view text, std::uint16_t attribute) {
     int length = static_cast<int>(text.size());
     int start = d.text_left + (d.text_right - d.text_left - length) / 2;

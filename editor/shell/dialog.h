@@ -43,6 +43,8 @@ struct Dialog {
     int text_left = 1, text_right = 81;
     // The dialog line of the drawing level: row and its column range [line_left, line_right).
     int dialog_row = 30, line_left = 2, line_right = 67;
+    // The third status row (current command and point prompt), above the dialog line.
+    int status_command_row = 29;
     // The rows of the dialog area of the cell level.
     int dialog_area_first = 1, dialog_area_last = 1;
     // The drawing screen is up: dialog-line messages may be shown.
@@ -70,6 +72,9 @@ void say_on_dialog_line(Dialog& d, std::string_view text, std::uint16_t attribut
 // put_text at (column, row) with the limit `right`; the area settings are kept.
 void say_at(Dialog& d, int column, int row, int right, std::string_view text,
             std::uint16_t attribute);
+// put_text on status row 1, 2 or 3 (the command row) from `column` with the limit `right`.
+void say_on_status_row(Dialog& d, int which, int column, int right, std::string_view text,
+                       std::uint16_t attribute);
 // The text centred between left and right on the current row, then the next row.
 void say_centred(Dialog& d, std::string_view text, std::uint16_t attribute);
 // Clears every row of the dialog area; the next text goes to its first row.

@@ -1,8 +1,11 @@
 #include "editor/shell/outside.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "editor/display/redraw.h"
+#include "editor/shell/cell_menu.h"
+#include "editor/shell/loops.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -119,6 +122,50 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     screen::mouse_presses(0);
     screen::mouse_presses(1);
     return status;
+}
+
+void release_active_cell(Editor& e) {
+    save_active_cell(e);
+    e.store.reset_store();
+    e.store.box_count = e.store.path_count = e.store.vertex_count = 0;
+    e.store.instance_count.fill(0);
+    e.store.level_cell.fill(0);
+    e.files.state.resident_cell = 0;
+}
+
+bool reload_active_cell(Editor& e) {
+    e.files.start_cell();
+    bool ok = e.files.load_geometry(e.active_cell) == 0;
+    if (ok && e.active_rank >= 2) {
+        std::error_code error;
+        if (std::filesystem::exists(instances_file_name("", e.active_name), error))
+            ok = e.files.load_instances(e.active_cell, 0) == 0;
+    }
+    if (!ok) {
+        say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+        pause_ticks(10);
+    }
+    return ok;
+}
+
+int dos_command(Editor& e) {
+    e.dialog.answer.keep_case = true;
+    ask_on_dialog_line(e.dialog, "DOS Command ?", attr::prompt, 40);
+    if (e.dialog.answer.escaped) return 0;
+    std::string command = e.dialog.answer.answer_text;
+    release_active_cell(e);
+    run_outside_program(e, command, true);
+    reload_active_cell(e);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
+                  frame::status_fields);
+    return 0;
+}
+
+int form_command(Editor& e) {
+    list_form_and_keys(e);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
+                  frame::status_fields);
+    return 0;
 }
 
 void show_help(Editor& e) {

@@ -33,6 +33,17 @@ std::string help_topic(const Editor& e);
 // afterwards.
 void show_help(Editor& e);
 
+// Around an outside program that needs the memory (the shell command, the hardcopy program):
+// the active cell is saved and the store's pages freed; afterwards its geometry and, above
+// rank 1, its instances are loaded again (false when they could not be read: "Unable to Load
+// File(s)!" is shown and the cell stays as its files hold it).
+void release_active_cell(Editor& e);
+bool reload_active_cell(Editor& e);
+
+// The drawing menus' "DOS" and "Form".
+int dos_command(Editor& e);
+int form_command(Editor& e);
+
 // "%s\ZOTA5\XFRIN %s . %s", "%s\ZOTA5\XFROUT . %s %s" and "%s\ZOTA5\%s %s %g %g %g" with
 // every typed part quoted (the names answer split at blanks into one word per name).
 std::string xfr_in_command_line(const std::string& path, const std::string& names);

@@ -89,6 +89,7 @@ bool start_editor(Editor& e) {
     if (!enter_video_mode(e.video, e.geometry)) return fail(startup_message::video);
     e.pointer.pointer_shape = e.video.bold_cursor ? 261 : 256;
     e.dialog.dialog_row = e.geometry.rows;
+    e.dialog.status_command_row = e.geometry.rows - 1;
     e.dialog.line_left = 2;
     e.dialog.line_right = e.geometry.menu_left - 1;
     screen::set_end_of_script_keys({keys::extended(keys::ctrl_end), keys::escape});

@@ -141,7 +141,7 @@ void show_command_row(Editor& e) {
     if (!e.dialog.dialog_line_live) return;
     const MenuEntry* m = drawing_entry(e.command.code);
     std::string name = m ? std::string(m->label, label_length(m->label, sizeof m->label)) : "";
-    int row = e.geometry.rows - 1;
+    int row = e.dialog.status_command_row;
     bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     draw_pieces(e, 2, row, 17, {{name, e.command.inside ? 12 : 11}, {e.command.prompt_suffix, 14}});
