@@ -286,6 +286,7 @@ void show_percentage(Dialog& d, long done, long total) {
 }
 
 void pause_ticks(long n) {
+    if (!screen::screen_is_open()) return;  // no clock to wait on
     long start = screen::tick_count();
     while (screen::tick_count() - start < n)
         idle_step();

@@ -36,6 +36,11 @@ TEST(EditorCells, NewCellOfRankTwoLeftWithSysIsOnDiskWithItsBackup) {
     EXPECT_EQ(read_file("CELLS5.DBD"), "1\nCELLA\n2 -8388608 -8388608 8388608 8388608 0 0 0 0\n\n");
     // "Sys" went back to the cell level: its screen, on its second showing.
     EXPECT_TRUE(matches_golden("editor/cell_level_after_sys.png", read_file("after_sys.png")));
+    // Opened again from the command line: the opening backup is written anew.
+    std::remove("CELLBKUP.BP5");
+    ASSERT_EQ(run_zota("", "cella").status, 0);
+    EXPECT_EQ(read_file("CELLBKUP.BP5"), empty_bp5);
+    EXPECT_EQ(read_file("CELLS5.DBD"), "1\nCELLA\n2 -8388608 -8388608 8388608 8388608 0 0 0 0\n\n");
 }
 
 TEST(EditorCells, RankQuestionAskedAgainOneLineHigherAndZeroGivesUp) {

@@ -12,6 +12,7 @@
 #include "editor/shell/loops.h"
 #include "editor/shell/message_sink.h"
 #include "editor/shell/startup.h"
+#include "editor/shell/status.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 #include "tests/editor/session.h"
@@ -171,6 +172,50 @@ int record_and_wait(Editor& e) {
 void run_cell(Editor& e) {
     ASSERT_TRUE(open_cell(e, "CELLA"));
     run_drawing_level(e);
+}
+
+TEST(StatusRows, CountsAndSettingsSummaryFollowTheSelectionAndTheObjectKind) {
+    Session s("StatusRows.texts");
+    write_form({"VMODE=VGA"});
+    Box selected = box(1, 0, 0, 10, 10);
+    selected.flags |= box_flags::edges;
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 5, 5), selected}, {}, {}, false}});
+    Editor& e = s.start("");
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(open_cell(e, "CELLA"));
+    bool any = true;
+    e.selection = SelectedCounts{};
+    EXPECT_EQ(counts_text(e, any), "0 Cells  2 Boxes  0 Paths  0 Vtx");
+    EXPECT_FALSE(any);
+    refresh_status(e, status::recount);
+    EXPECT_EQ(counts_text(e, any), "Active: 0 Cells  1 Boxes  0 Paths  0 Vtx");
+    EXPECT_TRUE(any);
+
+    struct Case {
+        const char* object;
+        std::int32_t width;
+        int repeated;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"B", 0, code_get, "wGrd=1um  dGrd=1um  Obj=BOX  Layr=1"},
+        {"p", 0, code_get, "wGrd=1um  dGrd=1um  Obj=POLY  Layr=1"},
+        {"P", 25, code_get, "wGrd=1um  dGrd=1um  Obj=PATH  Layr=1  Wdth=2.5um"},
+        {"cella", 25, code_get, "wGrd=1um  dGrd=1um  Obj=CELLA"},
+        {"B", 0, command_code(1, 32), "wGrd=1um  dGrd=1um  Obj=TEXT  Layr=1  Size=1.5um"},
+    };
+    for (const Case& c : cases) {
+        e.constants.object_text = c.object;
+        e.constants.path_width = c.width;
+        e.repeat_command = c.repeated;
+        e.text_mode = entry_of(c.repeated) == 32;
+        update_object_kind(e);
+        EXPECT_EQ(settings_summary(e), c.summary) << c.object;
+    }
+    e.constants.object_text = "NOSUCH";
+    update_object_kind(e);
+    EXPECT_EQ(e.constants.object_text, "B");
+    EXPECT_EQ(e.object_kind, 1);
 }
 
 TEST(EditorCommands, FunctionKeyAnswersFeedQuestionsAndPoints) {
