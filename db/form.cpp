@@ -17,7 +17,7 @@ struct FormKey {
 };
 constexpr FormKey form_keys[] = {
     {"RDISK=", &FormSettings::ram_disk, true},
-    {"FDISK=", &FormSettings::floppy, false},
+    {"FDISK=", &FormSettings::floppy, true},  // the interchange commands' default folder
     {"VMODE=", &FormSettings::video_mode, false},
     {"HCOPY=", &FormSettings::hardcopy_command, true},
     {"PLOT=", &FormSettings::plot_program, true},

@@ -38,7 +38,7 @@ TEST(FormFile, ReadsEveryKey) {
         "LAYER=DIFF\n"
         "LAYER=BAD 200\n"
         "RDISK=/mnt/RamDisk\n"
-        "fdisk=b:\n"
+        "fdisk=/media/Floppy\n"
         "VMODE=vga800\n"
         "HCOPY=" +
         long_command +
@@ -70,7 +70,7 @@ TEST(FormFile, ReadsEveryKey) {
     EXPECT_EQ(s.layer_table[3].name, "BAD ");
     EXPECT_EQ(s.layer_table[3].layer_number, 0);
     EXPECT_EQ(s.ram_disk, "/mnt/RamDisk");
-    EXPECT_EQ(s.floppy, "B:");
+    EXPECT_EQ(s.floppy, "/media/Floppy");
     EXPECT_EQ(s.video_mode, "VGA800");
     EXPECT_EQ(s.hardcopy_command, long_command);
     EXPECT_EQ(s.plot_program, "/opt/Plot/zotaplot");
