@@ -1,0 +1,152 @@
+// zotadrc as a user starts it: start-up failures, batch exit statuses, command-line
+// settings, Ctrl+C with the resume point kept, and the F3 shell.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "drawing_fixture.h"
+#include "tests/support/golden.h"
+
+namespace zota::drc {
+namespace {
+
+namespace fs = std::filesystem;
+using zota::test::read_file;
+using zota::test::write_file;
+
+std::string zotadrc() { return zota::test::product_dir() + "/zotadrc"; }
+
+void drawing_with_gap(bool gap) {
+    test::DrawingBuilder d;
+    d.begin();
+    d.box(5, 0, 0, 2000, 2000);
+    d.box(5, gap ? 2300 : 4000, 0, 6000, 2000);
+    d.save("TOP", 1);
+    d.finish();
+    write_file("SP.CHK", "TITLE=spacing\nRESOLUTION=0.1\nDISTANCE=0.5\n"
+                         "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+}
+
+TEST(Program, StartUpNeedsTheDrawingFiles) {
+    struct Case {
+        const char* remove;
+        const char* constants;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FORM.DBD", nullptr, "FORM.DBD is Missing!\n"},
+        {"CELLS5.DBD", nullptr, "CELLS5.DBD is Missing!\n"},
+        {"CONSTS5.DBD", nullptr, "CONSTS5.DBD is Missing!\n"},
+        {nullptr, "5.0\nnot a number\num\n", "CONSTS5.DBD is Incorrect!\n"},
+    };
+    for (const Case& c : cases) {
+        zota::test::ScratchDir dir;
+        drawing_with_gap(false);
+        if (c.remove) fs::remove(c.remove);
+        if (c.constants) write_file("CONSTS5.DBD", c.constants);
+        const auto batch = zota::test::run(zotadrc() + " --batch 2>&1");
+        EXPECT_EQ(batch.status, 2) << c.message;
+        EXPECT_EQ(batch.output, c.message);
+        const auto screen = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " 2>&1");
+        EXPECT_EQ(screen.status, 1) << c.message;
+        EXPECT_EQ(screen.output, c.message);
+    }
+}
+
+TEST(Program, BatchExitStatuses) {
+    struct Case {
+        bool gap;
+        const char* arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {false, "cell=top check=SP.CHK", 0},
+        {true, "cell=TOP check=SP --threads=3", 1},
+        {true, "cell=TOP check=SP destination= summary=none.sum", 1},
+        {false, "cell=NOSUCH check=SP.CHK", 2},
+        {false, "cell=TOP check=MISSING.CHK", 2},
+        {false, "cell=TOP colour=red", 2},
+        {false, "cell=TOP --threads=0", 2},
+        {false, "cell=TOP check=SP.CHK summary=no/such/folder/x.sum", 2},
+    };
+    for (const Case& c : cases) {
+        zota::test::ScratchDir dir;
+        drawing_with_gap(c.gap);
+        const auto r = zota::test::run(zotadrc() + " --batch " + c.arguments + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+    }
+    EXPECT_EQ(zota::test::run(zotadrc() + " --nonsense 2>/dev/null").status, 2);
+}
+
+TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(true);
+    const auto r = zota::test::run("ZOTA_FIXED_TIME=1 " + zotadrc() +
+                                   " --batch cell=TOP check=SP.CHK start=1 2>&1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "Cell: TOP   Check 1: spacing\n"
+                        "L=-0.5um B=-0.5um R=31.5um T=31.5um\n"
+                        "Completed!  1 Flags in 1 Checks\n");
+    EXPECT_EQ(read_file("ZOTADRC.SET"), "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
+    // The next batch run reads the setup the first one left.
+    EXPECT_EQ(zota::test::run(zotadrc() + " --batch >/dev/null 2>&1").status, 1);
+}
+
+TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    // A resolution of one basic unit over an empty cell's whole range: far too many tiles to
+    // finish, so the run is still going when it is interrupted.
+    test::DrawingBuilder d;
+    d.begin();
+    d.save("EMPTY", 1);
+    d.finish();
+    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string program = zotadrc();
+        freopen("batch.err", "w", stderr);
+        execl(program.c_str(), program.c_str(), "--batch", "cell=EMPTY", "check=SLOW.CHK",
+              "--threads=2", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(1500000);
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string setup = read_file("ZOTADRC.SET");
+    EXPECT_EQ(setup.substr(0, 18), "EMPTY\nSLOW.CHK\nZOT");
+    // Starting check 1, Area Left at the tile it stopped in, Area Bottom the first row's.
+    EXPECT_NE(setup.find("\n1\n1\nn\ny\n\n\n\n"), std::string::npos) << setup;
+    EXPECT_EQ(setup.substr(setup.size() - 14), "um\n-8388.61um\n") << setup;
+    EXPECT_NE(read_file("ZOTADRC.SUM").find("Aborted!  0 Flags\r\n"), std::string::npos);
+    EXPECT_NE(read_file("batch.err").find("Aborted!"), std::string::npos);
+}
+
+TEST(Program, ShellCommandRunsAsTyped) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    write_file("session.txt",
+               "key F3\n"
+               "type echo typed > SHELL.TXT; echo again >> SHELL.TXT\n"
+               "key Enter\n"
+               "key Space\n"
+               "shot back.txt\n"
+               "key Esc\n");
+    const auto r = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("SHELL.TXT"), "typed\nagain\n");
+    EXPECT_NE(read_file("back.txt").find("Checking Setup"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zota::drc
