@@ -1,8 +1,8 @@
 // Drawing throughput of the pixel screen, headless (the same framebuffer code a window uses):
 // a large redraw makes hundreds of thousands of these calls.
-#include <string>
-#include <cstdio>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
 
 #include <cstdlib>
 
@@ -93,7 +93,8 @@ void png_shot(benchmark::State& state) {
     for (int y = 0; y < 768; ++y)
         screen::draw_span(0, 1023, y, y % 16, 0xF0, screen::whole_screen());
     const std::string path = "bench_screen_shot.png";
-    for (auto _ : state) benchmark::DoNotOptimize(screen::save_png(path));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen::save_png(path));
     std::remove(path.c_str());
 }
 BENCHMARK(png_shot)->Unit(benchmark::kMillisecond);

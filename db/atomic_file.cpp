@@ -8,7 +8,9 @@
 
 namespace zota {
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 bool AtomicFile::open(const std::string& path) {
     discard();

@@ -8,7 +8,7 @@
 namespace zota {
 
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     ~AtomicFile();  // discards the temporary file unless commit() succeeded
     AtomicFile(const AtomicFile&) = delete;
@@ -28,7 +28,7 @@ public:
     // Drops the replacement; the old file stays.
     void discard();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string target_;
     std::string temporary_;

@@ -47,6 +47,8 @@ constexpr unsigned alt = 1u << 3;
 
 // A key as one number for tables and scripts: plain keys are their code 1..255, extended keys
 // are 256 + scan code.
-constexpr int extended(int scan) { return 256 + scan; }
+constexpr int extended(int scan) {
+    return 256 + scan;
+}
 
 }  // namespace zota::keys

@@ -10,14 +10,20 @@ namespace zota::console {
 
 namespace {
 
-constexpr std::uint8_t shade = 0xB1;          // medium shade
+constexpr std::uint8_t shade = 0xB1;             // medium shade
 constexpr int inner_left = 4, inner_right = 77;  // columns inside the border
 
-std::uint8_t panel(int foreground) { return attr(foreground & 15, form_panel_background); }
+std::uint8_t panel(int foreground) {
+    return attr(foreground & 15, form_panel_background);
+}
 
-const FormField& at(const FormLayout& layout, int f) { return layout.fields[f]; }
+const FormField& at(const FormLayout& layout, int f) {
+    return layout.fields[f];
+}
 
-int label_length(const FormField& f) { return static_cast<int>(std::strlen(f.label)); }
+int label_length(const FormField& f) {
+    return static_cast<int>(std::strlen(f.label));
+}
 
 template <class Same>
 int step_field(const FormLayout& layout, int f, int step, Same same) {
@@ -75,11 +81,13 @@ void draw_form_value(const FormLayout& layout, int f, const std::string& value, 
 }
 
 void draw_form_values(const FormLayout& layout, const std::string* values) {
-    for (int f = 0; f < layout.count; ++f) draw_form_value(layout, f, values[f], false);
+    for (int f = 0; f < layout.count; ++f)
+        draw_form_value(layout, f, values[f], false);
 }
 
 int form_field_left(const FormLayout& layout, int f) {
-    return step_field(layout, f, -1, [&](const FormField& g) { return g.row == at(layout, f).row; });
+    return step_field(layout, f, -1,
+                      [&](const FormField& g) { return g.row == at(layout, f).row; });
 }
 int form_field_right(const FormLayout& layout, int f) {
     return step_field(layout, f, 1, [&](const FormField& g) { return g.row == at(layout, f).row; });
@@ -92,7 +100,9 @@ int form_field_down(const FormLayout& layout, int f) {
     return step_field(layout, f, 1,
                       [&](const FormField& g) { return g.column == at(layout, f).column; });
 }
-int form_field_next(const FormLayout& layout, int f) { return (f + 1) % layout.count; }
+int form_field_next(const FormLayout& layout, int f) {
+    return (f + 1) % layout.count;
+}
 
 int form_field_at(const FormLayout& layout, int column, int row) {
     for (int f = 0; f < layout.count; ++f) {
@@ -165,11 +175,21 @@ int run_form(const FormLayout& layout, std::string* values, int& current,
                 continue;
             }
             switch (key) {
-                case keys::extended(keys::left): next = form_field_left(layout, current); break;
-                case keys::extended(keys::right): next = form_field_right(layout, current); break;
-                case keys::extended(keys::up): next = form_field_up(layout, current); break;
-                case keys::extended(keys::down): next = form_field_down(layout, current); break;
-                case keys::enter: next = form_field_next(layout, current); break;
+                case keys::extended(keys::left):
+                    next = form_field_left(layout, current);
+                    break;
+                case keys::extended(keys::right):
+                    next = form_field_right(layout, current);
+                    break;
+                case keys::extended(keys::up):
+                    next = form_field_up(layout, current);
+                    break;
+                case keys::extended(keys::down):
+                    next = form_field_down(layout, current);
+                    break;
+                case keys::enter:
+                    next = form_field_next(layout, current);
+                    break;
                 default:
                     if (other_key) other_key(key);
                     draw_form_value(layout, current, value, true);

@@ -20,7 +20,7 @@ namespace zota::console {
 
 struct FormField {
     const char* label;
-    int row;     // 1-based screen place of the label; the value follows it
+    int row;  // 1-based screen place of the label; the value follows it
     int column;
     int colour;  // label foreground in the low four bits (16..31 are the same colours)
     int max_length;

@@ -5,9 +5,9 @@
 
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
-#include "editor/shell/loops.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
+#include "editor/shell/loops.h"
 #include "editor/shell/menus.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -156,15 +156,13 @@ int dos_command(Editor& e) {
     release_active_cell(e);
     run_outside_program(e, command, true);
     reload_active_cell(e);
-    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
-                  frame::status_fields);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
     return 0;
 }
 
 int form_command(Editor& e) {
     list_form_and_keys(e);
-    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
-                  frame::status_fields);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
     return 0;
 }
 

@@ -16,7 +16,7 @@ using namespace zota;
 using namespace zota::drc;
 
 class Host : public TileHost {
-public:
+  public:
     void operator_message(const std::string&) override {}
     bool poll_abort() override { return false; }
     void flag() override {}
@@ -27,7 +27,7 @@ public:
 };
 
 class Files : public MapFiles {
-public:
+  public:
     void write(std::string_view name, const Map& map) override {
         auto& held = maps_[std::string(name)];
         if (!held) held = allocate_map();
@@ -40,7 +40,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Map>> maps_;
 };
 
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int checks = 0; checks < 64; ++checks) {
         const int result = parse_next_check(reader, check);
         tiles_independent(check.operators, true);
-        TileContext context{registers, files, hierarchy, host, 1, q, TileWindow{0, 0, 32000, 32000}};
+        TileContext context{
+            registers, files, hierarchy, host, 1, q, TileWindow{0, 0, 32000, 32000}};
         for (const std::string& line : check.operators) {
             split_operator_line(line);
             if (run_operator(line, context) != 1) break;

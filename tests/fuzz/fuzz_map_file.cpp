@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!points.empty()) points.push_back(points.front());
     PixelOutline outline;
-    for (const PixelFrame frame : {PixelFrame{0, 0, 1}, PixelFrame{-1e6, 5e5, 0.5},
-                                   PixelFrame{2e9, -2e9, 1e6}}) {
+    for (const PixelFrame frame :
+         {PixelFrame{0, 0, 1}, PixelFrame{-1e6, 5e5, 0.5}, PixelFrame{2e9, -2e9, 1e6}}) {
         clear_map(m);
         clear_map(r);
         pixel_outline(points.data(), static_cast<int>(points.size()), frame, outline);

@@ -30,15 +30,22 @@ bool write_file(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-std::string product_dir() { return ZOTA_PRODUCT_DIR; }
-std::string source_dir() { return ZOTA_SOURCE_DIR; }
-std::string binary_dir() { return ZOTA_BINARY_DIR; }
+std::string product_dir() {
+    return ZOTA_PRODUCT_DIR;
+}
+std::string source_dir() {
+    return ZOTA_SOURCE_DIR;
+}
+std::string binary_dir() {
+    return ZOTA_BINARY_DIR;
+}
 
 ::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual) {
     const std::string golden = source_dir() + "/tests/golden/" + name;
     const char* bless = std::getenv("ZOTA_BLESS");
     if (bless && std::string(bless) == "1") {
-        if (!write_file(golden, actual)) return ::testing::AssertionFailure() << "cannot write " << golden;
+        if (!write_file(golden, actual))
+            return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess();
     }
     std::error_code ec;
@@ -51,7 +58,8 @@ std::string binary_dir() { return ZOTA_BINARY_DIR; }
         return ::testing::AssertionFailure() << "no golden file " << golden << "; actual bytes in "
                                              << written << " (run with ZOTA_BLESS=1 to accept)";
     std::size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
     return ::testing::AssertionFailure() << "differs from golden " << golden << " at byte " << at
                                          << " (expected " << expected.size() << " bytes, got "
                                          << actual.size() << "); actual bytes in " << written;
@@ -67,7 +75,8 @@ ScratchDir::ScratchDir() : ScratchDir(test_name()) {}
 
 ScratchDir::ScratchDir(const std::string& name) {
     std::string clean;
-    for (char c : name) clean += (c == '/' ? '_' : c);
+    for (char c : name)
+        clean += (c == '/' ? '_' : c);
     path_ = binary_dir() + "/scratch/" + clean;
     std::error_code ec;
     fs::remove_all(path_, ec);
@@ -88,7 +97,8 @@ RunResult run(const std::string& command_line) {
     if (!pipe) return result;
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
     const int raw = pclose(pipe);
     if (WIFEXITED(raw))
         result.status = WEXITSTATUS(raw);

@@ -21,7 +21,7 @@ bool write_file(const std::string& path, const std::string& bytes);
 // again at construction); the process's current directory is moved into it and moved back
 // on destruction.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     explicit ScratchDir(const std::string& name);
     ~ScratchDir();
@@ -31,7 +31,7 @@ public:
     // Full path of a file inside the folder.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
