@@ -115,6 +115,11 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
 
     TilesEnd end = TilesEnd::done;
     std::unique_lock<std::mutex> lock(shared.mutex);
+    auto stop_here = [&] {
+        end = TilesEnd::aborted;
+        const auto pending = shared.issued.find(shared.taken);
+        resume = pending != shared.issued.end() ? pending->second : shared.next_window;
+    };
     for (;;) {
         if (shared.ready.count(shared.taken)) {
             TileOutcome outcome = std::move(shared.ready.at(shared.taken));
@@ -129,6 +134,16 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
                 end = TilesEnd::stopped;
                 break;
             }
+            if (shared.taken == shared.next_index && !shared.windows_left) break;
+            // Between taken tiles as well as while waiting: tiles may come faster than the
+            // user can be listened to otherwise.
+            lock.unlock();
+            const bool abort = poll_abort && poll_abort();
+            lock.lock();
+            if (abort) {
+                stop_here();
+                break;
+            }
             continue;
         }
         if (!shared.windows_left && shared.taken == shared.next_index) break;
@@ -137,9 +152,7 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
         const bool abort = poll_abort && poll_abort();
         lock.lock();
         if (abort) {
-            end = TilesEnd::aborted;
-            const auto pending = shared.issued.find(shared.taken);
-            resume = pending != shared.issued.end() ? pending->second : shared.next_window;
+            stop_here();
             break;
         }
     }

@@ -156,14 +156,28 @@ void ScreenDisplay::refused(const std::string& text) {
 
 bool ScreenDisplay::poll_abort() {
     if (!screen::screen_is_open() || no_input) return abort_pending;
-    while (screen::key_available()) {
+    // One key a poll: a flood of keys (a script's end keys) fills the type-ahead and stops.
+    if (typed.size() < type_ahead && screen::key_available()) {
         const int key = screen::read_key();
         if (key == 0 || key == 224)
             screen::read_key();
         else if (key == keys::escape)
             abort_pending = true;
+        else
+            typed += static_cast<char>(key);
     }
     return abort_pending;
+}
+
+int ScreenDisplay::next_key() {
+    if (!typed.empty()) {
+        const int key = static_cast<unsigned char>(typed.front());
+        typed.erase(0, 1);
+        return key;
+    }
+    int key = screen::read_key();
+    if (key == 0 || key == 224) key = 256 + screen::read_key();
+    return key;
 }
 
 void ScreenDisplay::show_map(const Map& map, int colour, int step, const TileWindow& window,
@@ -208,11 +222,7 @@ PauseChoice ScreenDisplay::pause(bool enabled) {
     screen::present();
     PauseChoice choice = PauseChoice::go_on;
     for (;;) {
-        const int key = screen::read_key();
-        if (key == 0 || key == 224) {
-            screen::read_key();
-            continue;
-        }
+        const int key = next_key();
         if (key == keys::space) break;
         if (key == 'H' || key == 'h') {
             choice = PauseChoice::hardcopy;
@@ -255,6 +265,7 @@ void ScreenDisplay::completed() {
         screen::present();
         return;
     }
+    typed.clear();  // the message waits for a key pressed after it is shown
     long moved = screen::tick_count();
     for (;;) {
         screen::draw_text_cells(24, row, text.c_str(), static_cast<int>(text.size()), white, black);
@@ -265,8 +276,7 @@ void ScreenDisplay::completed() {
         moved = screen::tick_count();
         row = row >= 28 ? 2 : row + 1;
     }
-    const int key = screen::read_key();
-    if (key == 0 || key == 224) screen::read_key();
+    next_key();
 }
 
 }  // namespace zota::drc

@@ -8,6 +8,7 @@
 //
 // Operator messages do not hold the run up: each stays until the next message or until 9
 // ticks have passed at the next refresh. Syntax errors are held 72 ticks, as they need reading.
+#include <cstddef>
 #include <string>
 
 #include "drc/run.h"
@@ -55,6 +56,11 @@ private:
     bool map_drawn = false;      // a picture was drawn since the last progress message
     bool abort_pending = false;  // Esc seen while a message was held
     bool no_input = false;       // a headless session's run without a script of its own
+    // Keys typed while the run went on (other than Esc), kept for the next pause or the
+    // completed message, at most type_ahead of them.
+    static constexpr std::size_t type_ahead = 16;
+    std::string typed;
+    int next_key();
     int block_row = 10;
     long last_move = 0;
     long message_shown = -1;     // tick of the operator message on screen, -1 none

@@ -148,5 +148,46 @@ TEST(Program, ShellCommandRunsAsTyped) {
     EXPECT_NE(read_file("back.txt").find("Checking Setup"), std::string::npos);
 }
 
+TEST(Program, PauseOffersTheHardcopyProgram) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(true);
+    // The hardcopy program lives in the product folder of the drive ZOTADRIVE names.
+    fs::create_directories("drive/ZOTA5");
+    write_file("drive/ZOTA5/prtscr",
+               "#!/bin/sh\ncp \"$ZOTA_SCREEN_PNG\" COPY.PNG\necho \"$@\" > ARGS.TXT\n");
+    fs::permissions("drive/ZOTA5/prtscr", fs::perms::owner_all);
+    write_file("SHOW.CHK", "TITLE=shown\nRESOLUTION=0.1\nDISTANCE=0.5\n"
+                           "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nDSPR,12,1\nPAUSE\n}\n");
+    write_file("ZOTADRC.SET", "TOP\nSHOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\nPRTSCR /P\n\n\n\n\n");
+    write_file("session.txt", "key F10\nkey Esc\n");
+    write_file("run.txt", "key h\n");
+    const auto r = zota::test::run("ZOTADRIVE=" + dir.path() + "/drive ZOTA_CONSOLE=headless " +
+                                   zotadrc() + " --script session.txt --run-script run.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file("ARGS.TXT"), "/P\n");
+    EXPECT_EQ(read_file("COPY.PNG").substr(1, 3), "PNG");
+    EXPECT_NE(read_file("ZOTADRC.SUM").find("Completed!  0 Flags"), std::string::npos);
+}
+
+TEST(Program, EscOnTheRunScreenStoresTheResumePoint) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    test::DrawingBuilder d;
+    d.begin();
+    d.save("EMPTY", 1);
+    d.finish();
+    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    write_file("ZOTADRC.SET", "EMPTY\nSLOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\nn\n\n\n\n\n\n");
+    write_file("session.txt", "key F10\nshot back.txt\nkey Esc\n");
+    write_file("run.txt", "wait 5\nkey Esc\n");
+    const auto r = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() +
+                                   " --script session.txt --run-script run.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string setup = read_file("ZOTADRC.SET");
+    EXPECT_EQ(setup.substr(setup.size() - 14), "um\n-8388.61um\n") << setup;
+    EXPECT_NE(read_file("ZOTADRC.SUM").find("Aborted!  0 Flags\r\n"), std::string::npos);
+    EXPECT_NE(read_file("back.txt").find("Area Bottom= -8388.61um"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zota::drc
