@@ -33,7 +33,8 @@ Map random_map(unsigned seed, int boxes) {
     for (int i = 0; i < boxes; ++i) {
         const int x0 = at(rng), y0 = at(rng), w = size(rng), h = size(rng);
         for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) map.set(x, y);
+            for (int x = x0; x < x0 + w; ++x)
+                map.set(x, y);
     }
     return map;
 }
@@ -105,7 +106,8 @@ BENCHMARK(BM_GapCapture);
 void BM_Testr(benchmark::State& state) {
     Tile t;
     clear_map(t.r);
-    for (auto _ : state) benchmark::DoNotOptimize(any_set(t.r));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(any_set(t.r));
 }
 BENCHMARK(BM_Testr);
 
@@ -156,7 +158,8 @@ void BM_FillBoxes(benchmark::State& state) {
     const PixelFrame frame{-500, -500, 50};
     for (auto _ : state) {
         clear_map(t.m);
-        for (const auto& [a, b] : boxes) fill_box(a, b, frame, t.m, nullptr);
+        for (const auto& [a, b] : boxes)
+            fill_box(a, b, frame, t.m, nullptr);
         benchmark::DoNotOptimize(t.m.words[100]);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -169,8 +172,8 @@ BENCHMARK(BM_FillBoxes);
 // 10 x 10 leaves (10^4 boxes in 200 um), and a top cell of arrays: 1, 10 (10 x 1) or 100
 // (10 x 10) of them. One pair of boxes 0.3 um apart in the top cell gives the check a flag.
 std::string make_layout(long boxes) {
-    const std::string folder = "/tmp/zota_bench_drc_" + std::to_string(::getpid()) + "_" +
-                               std::to_string(boxes);
+    const std::string folder =
+        "/tmp/zota_bench_drc_" + std::to_string(::getpid()) + "_" + std::to_string(boxes);
     std::filesystem::create_directories(folder);
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);
@@ -179,11 +182,13 @@ std::string make_layout(long boxes) {
     CellFiles files(store, directory);
     store.start_cell();
     for (int j = 0; j < 10; ++j)
-        for (int i = 0; i < 10; ++i) append_box(store, 5, i * 2000, j * 2000, i * 2000 + 1000, j * 2000 + 1000);
+        for (int i = 0; i < 10; ++i)
+            append_box(store, 5, i * 2000, j * 2000, i * 2000 + 1000, j * 2000 + 1000);
     const int leaf = save_new_cell(files, "LEAF", 1);
     store.start_cell();
     for (int j = 0; j < 10; ++j)
-        for (int i = 0; i < 10; ++i) append_instance(store, 0, leaf, i * 20000, j * 20000, 0);
+        for (int i = 0; i < 10; ++i)
+            append_instance(store, 0, leaf, i * 20000, j * 20000, 0);
     const int array = save_new_cell(files, "ARRAY", 2);
     store.start_cell();
     const int arrays = static_cast<int>(boxes / 10000);
@@ -202,9 +207,10 @@ std::string make_layout(long boxes) {
     std::fputs("MMODE=DOS\n", f);
     std::fclose(f);
     f = std::fopen("SPACING.CHK", "w");
-    std::fputs("TITLE= METAL1 spacing\nRESOLUTION= 0.1\nDISTANCE= 0.5\n"
-               "OPERATORS= {\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n",
-               f);
+    std::fputs(
+        "TITLE= METAL1 spacing\nRESOLUTION= 0.1\nDISTANCE= 0.5\n"
+        "OPERATORS= {\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n",
+        f);
     std::fclose(f);
     std::filesystem::current_path(previous);
     return folder;

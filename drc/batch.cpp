@@ -16,7 +16,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int) {
+    interrupted = 1;
+}
 
 long now_ms() {
     using namespace std::chrono;
@@ -72,7 +74,9 @@ void BatchDisplay::refused(const std::string& text) {
     std::fprintf(out_, "%s\n", text.c_str());
 }
 
-bool BatchDisplay::poll_abort() { return interrupted != 0; }
+bool BatchDisplay::poll_abort() {
+    return interrupted != 0;
+}
 
 void BatchDisplay::fatal(const std::string& message) {
     end_progress_line();
@@ -126,13 +130,15 @@ int run_batch(const std::vector<std::string>& words) {
         case RunEnd::aborted:
             // As Esc does on the screen: the resume point is kept for the next run.
             write_setup_file(setup_file_name, checker.setup);
-            std::fprintf(stderr, "Aborted!  %ld Flags; resumes at check %s, %s %s\n",
-                         result.flags, checker.setup[starting_check_field].c_str(),
+            std::fprintf(stderr, "Aborted!  %ld Flags; resumes at check %s, %s %s\n", result.flags,
+                         checker.setup[starting_check_field].c_str(),
                          checker.setup[area_left_field].c_str(),
                          checker.setup[area_bottom_field].c_str());
             return batch_failed;
-        case RunEnd::fatal: return batch_failed;
-        case RunEnd::completed: break;
+        case RunEnd::fatal:
+            return batch_failed;
+        case RunEnd::completed:
+            break;
     }
     std::fprintf(stderr, "Completed!  %ld Flags in %d Checks\n", result.flags, result.checks);
     return result.flags > 0 || result.errors > 0 ? batch_flagged : batch_clean;

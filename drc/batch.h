@@ -21,7 +21,7 @@ constexpr int batch_flagged = 1;  // completed with flags or errors
 constexpr int batch_failed = 2;   // could not run, stopped by Ctrl+C, or a fatal error
 
 class BatchDisplay : public RunDisplay {
-public:
+  public:
     explicit BatchDisplay(std::FILE* out = stderr);
     bool watched() const override { return false; }
     void begin_check() override {}
@@ -38,10 +38,10 @@ public:
     void fatal(const std::string& message) override;
     void completed() override {}
 
-private:
+  private:
     void end_progress_line();
     std::FILE* out_;
-    bool terminal_;          // progress is drawn in place only on a terminal
+    bool terminal_;  // progress is drawn in place only on a terminal
     bool progress_shown_ = false;
     int last_check_ = 0;
     long last_progress_ms_ = 0;

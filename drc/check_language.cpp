@@ -32,12 +32,18 @@ CharClass char_class(int c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return CharClass::letter;
     if (c >= '0' && c <= '9') return CharClass::digit;
     switch (c) {
-        case ',': return CharClass::comma;
-        case ';': return CharClass::semicolon;
-        case '=': return CharClass::equals;
-        case '{': return CharClass::open_brace;
-        case '}': return CharClass::close_brace;
-        default: return CharClass::other;
+        case ',':
+            return CharClass::comma;
+        case ';':
+            return CharClass::semicolon;
+        case '=':
+            return CharClass::equals;
+        case '{':
+            return CharClass::open_brace;
+        case '}':
+            return CharClass::close_brace;
+        default:
+            return CharClass::other;
     }
 }
 
@@ -156,7 +162,9 @@ int parse_next_check(CheckReader& reader, CheckDefinition& check) {
         if (keyword == Keyword::none) continue;
         const std::string text = read_raw_value(reader);
         switch (keyword) {
-            case Keyword::title: check.title = text.substr(0, title_capacity); break;
+            case Keyword::title:
+                check.title = text.substr(0, title_capacity);
+                break;
             case Keyword::resolution:
                 check.has_resolution = true;
                 check.resolution = read_real(text);
@@ -178,14 +186,16 @@ int parse_next_check(CheckReader& reader, CheckDefinition& check) {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
 double read_real(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     const std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
@@ -206,7 +216,8 @@ double read_real(std::string_view text) {
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
             i = j;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                ++i;
         }
     }
     const std::string number(text.substr(start, i - start));
@@ -230,9 +241,8 @@ OperatorLine split_operator_line(std::string_view line) {
     bool first = true;
     for (;;) {
         const std::size_t comma = line.find(',', start);
-        const std::string_view part =
-            line.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                               : comma - start);
+        const std::string_view part = line.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (first)
             result.keyword = ascii_upper(part);
         else

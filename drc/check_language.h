@@ -33,21 +33,21 @@ bool is_kept(CharClass cls);
 
 // Limits of the records a check is read into.
 inline constexpr std::size_t title_capacity = 80;
-inline constexpr std::size_t keyword_capacity = 80;       // kept characters before an "="
-inline constexpr std::size_t raw_value_capacity = 79;     // text after "=", line end included
+inline constexpr std::size_t keyword_capacity = 80;        // kept characters before an "="
+inline constexpr std::size_t raw_value_capacity = 79;      // text after "=", line end included
 inline constexpr std::size_t operator_line_capacity = 80;  // kept characters of one line
-inline constexpr std::size_t operator_line_limit = 50;    // lines of one check
+inline constexpr std::size_t operator_line_limit = 50;     // lines of one check
 inline constexpr std::size_t location_capacity = 12;
 
 // The bytes of an open check file, as a text-mode reader sees them: CR LF reads as one "\n".
 class CheckReader {
-public:
+  public:
     explicit CheckReader(std::FILE* file) : file_(file) {}
     explicit CheckReader(std::string_view bytes) : bytes_(bytes) {}
     // The next byte 0..255, or -1 at the end (also after a read error).
     int get();
 
-private:
+  private:
     int raw();
     void unget_raw(int c);
     std::FILE* file_ = nullptr;

@@ -12,25 +12,45 @@ namespace zota::drc {
 
 const char* fatal_message(FatalError error) {
     switch (error) {
-        case FatalError::maps_memory: return "Not Enough Memory for Maps!";
-        case FatalError::file_not_loaded: return "Internal File Failed to Load!";
-        case FatalError::dos_memory: return "Out of DOS Memory!";
-        case FatalError::virtual_memory: return "Out of XMS/EMS Memory!";
-        default: return "";
+        case FatalError::maps_memory:
+            return "Not Enough Memory for Maps!";
+        case FatalError::file_not_loaded:
+            return "Internal File Failed to Load!";
+        case FatalError::dos_memory:
+            return "Out of DOS Memory!";
+        case FatalError::virtual_memory:
+            return "Out of XMS/EMS Memory!";
+        default:
+            return "";
     }
 }
 
 Point64 Transform::apply(std::int64_t x, std::int64_t y) const {
     std::int64_t ox = x, oy = y;
     switch (orientation & 7) {
-        case 0: break;
-        case 1: ox = -y, oy = x; break;
-        case 2: ox = -x, oy = -y; break;
-        case 3: ox = y, oy = -x; break;
-        case 4: oy = -y; break;
-        case 5: ox = y, oy = x; break;
-        case 6: ox = -x; break;
-        default: ox = -y, oy = -x; break;
+        case 0:
+            break;
+        case 1:
+            ox = -y, oy = x;
+            break;
+        case 2:
+            ox = -x, oy = -y;
+            break;
+        case 3:
+            ox = y, oy = -x;
+            break;
+        case 4:
+            oy = -y;
+            break;
+        case 5:
+            ox = y, oy = x;
+            break;
+        case 6:
+            ox = -x;
+            break;
+        default:
+            ox = -y, oy = -x;
+            break;
     }
     return {ox + dx, oy + dy};
 }
@@ -71,7 +91,8 @@ struct Hierarchy::Walk {
 Hierarchy::Hierarchy(const CellDirectory& directory, ObjectStore& store, std::string pool_prefix)
     : directory_(directory), store_(store), pool_prefix_(std::move(pool_prefix)) {
     cells_.resize(static_cast<std::size_t>(directory.cell_count()) + 1);
-    for (auto& cell : cells_) cell = std::make_unique<CellData>();
+    for (auto& cell : cells_)
+        cell = std::make_unique<CellData>();
 }
 
 Hierarchy::~Hierarchy() = default;
@@ -151,7 +172,8 @@ FatalError Hierarchy::read_cell_shapes(int cell, CellData& d) {
     std::vector<IntPoint> points;
     boxes.reserve(static_cast<std::size_t>(store_.box_count));
     store_.for_each_box([&](int, BoxRef ref) {
-        boxes.push_back({layer_of(ref.flags()), {ref.left(), ref.bottom(), ref.right(), ref.top()}});
+        boxes.push_back(
+            {layer_of(ref.flags()), {ref.left(), ref.bottom(), ref.right(), ref.top()}});
     });
     const int path_count = store_.path_count;
     for (int n = 1; n <= path_count; ++n) {
@@ -161,17 +183,21 @@ FatalError Hierarchy::read_cell_shapes(int cell, CellData& d) {
         for (VertexWalk walk(store_, n); walk.next();)
             points.push_back({walk.vertex().x(), walk.vertex().y()});
         const std::size_t count = points.size() - first;
-        const bool closed = count >= 2 && points[first].x == points.back().x &&
-                            points[first].y == points.back().y;
+        const bool closed =
+            count >= 2 && points[first].x == points.back().x && points[first].y == points.back().y;
         // Single vertices are never drawn, nor polygons that do not close: an open line of
         // width 0 has no inside.
         if (count < 2 || (ref.width() == 0 && !closed)) {
             points.resize(first);
             continue;
         }
-        CellShapes::Path path{ref.width(), static_cast<std::uint32_t>(first),
-                              static_cast<std::uint32_t>(count), points[first].x, points[first].y,
-                              points[first].x, points[first].y};
+        CellShapes::Path path{ref.width(),
+                              static_cast<std::uint32_t>(first),
+                              static_cast<std::uint32_t>(count),
+                              points[first].x,
+                              points[first].y,
+                              points[first].x,
+                              points[first].y};
         for (std::size_t i = first; i < points.size(); ++i) {
             path.left = std::min(path.left, points[i].x);
             path.right = std::max(path.right, points[i].x);
@@ -184,8 +210,10 @@ FatalError Hierarchy::read_cell_shapes(int cell, CellData& d) {
 
     CellShapes& s = d.shapes;
     std::uint32_t box_counts[129] = {}, path_counts[129] = {};
-    for (const Loose& b : boxes) ++box_counts[b.layer + 1];
-    for (const LoosePath& p : paths) ++path_counts[p.layer + 1];
+    for (const Loose& b : boxes)
+        ++box_counts[b.layer + 1];
+    for (const LoosePath& p : paths)
+        ++path_counts[p.layer + 1];
     for (int k = 0; k < 128; ++k) {
         box_counts[k + 1] += box_counts[k];
         path_counts[k + 1] += path_counts[k];
@@ -322,7 +350,8 @@ void Hierarchy::walk_level(Walk& walk, int cell, int depth, int parent_rank,
         const bool rank_ok = depth == 0 ? rank >= 1 && rank <= 14 : rank >= 1 && rank < parent_rank;
         if (!rank_ok) continue;
         const Transform placed = transform.after(p.transform);
-        const Rect64 extent = placed_rect(placed, child->left, child->bottom, child->right, child->top);
+        const Rect64 extent =
+            placed_rect(placed, child->left, child->bottom, child->right, child->top);
         if (misses(extent, walk.window)) continue;
         if (child->instance_total != 0) {
             walk_level(walk, p.cell, depth + 1, rank, placed);
@@ -346,8 +375,18 @@ FatalError Hierarchy::map_layers(int cell, const LayerSet& layers, const TileWin
     clear_map(m);
     const CellEntry* entry = directory_.entry(cell);
     if (!entry) return FatalError::file_not_loaded;
-    Walk walk{layers, window, pixel_frame(window, wmlt), m, overlap, poll, FatalError::none,
-              false, {}, {}, {}, {}};
+    Walk walk{layers,
+              window,
+              pixel_frame(window, wmlt),
+              m,
+              overlap,
+              poll,
+              FatalError::none,
+              false,
+              {},
+              {},
+              {},
+              {}};
     if (entry->instance_total != 0) {
         walk_level(walk, cell, 0, entry->rank(), Transform{});
         if (walk.error != FatalError::none || walk.stopped) return walk.error;

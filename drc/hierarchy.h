@@ -35,10 +35,10 @@ namespace zota::drc {
 // The fatal errors of a run.
 enum class FatalError : std::uint8_t {
     none,
-    maps_memory,       // "Not Enough Memory for Maps!"
-    file_not_loaded,   // "Internal File Failed to Load!"
-    dos_memory,        // "Out of DOS Memory!"
-    virtual_memory,    // "Out of XMS/EMS Memory!"
+    maps_memory,      // "Not Enough Memory for Maps!"
+    file_not_loaded,  // "Internal File Failed to Load!"
+    dos_memory,       // "Out of DOS Memory!"
+    virtual_memory,   // "Out of XMS/EMS Memory!"
 };
 const char* fatal_message(FatalError error);
 
@@ -65,12 +65,12 @@ struct CellShapes {
     };
     struct Path {
         std::int32_t width;
-        std::uint32_t first;  // into points
-        std::uint32_t count;  // vertices, at least 2
+        std::uint32_t first;                    // into points
+        std::uint32_t count;                    // vertices, at least 2
         std::int32_t left, bottom, right, top;  // the rectangle of the vertices
     };
-    std::vector<Box> boxes;    // sorted by layer; boxes of layer k: box_start[k]..box_start[k+1]
-    std::vector<Path> paths;   // likewise
+    std::vector<Box> boxes;   // sorted by layer; boxes of layer k: box_start[k]..box_start[k+1]
+    std::vector<Path> paths;  // likewise
     std::vector<IntPoint> points;
     std::uint32_t box_start[129] = {};
     std::uint32_t path_start[129] = {};
@@ -83,7 +83,7 @@ struct Placement {
 };
 
 class Hierarchy {
-public:
+  public:
     // `directory` and `store` outlive the hierarchy; the store is used only to read files.
     Hierarchy(const CellDirectory& directory, ObjectStore& store, std::string pool_prefix);
     ~Hierarchy();
@@ -98,7 +98,7 @@ public:
     // Cells read so far, for tests.
     int cells_read() const { return cells_read_.load(); }
 
-private:
+  private:
     struct CellData;
     struct Walk;
     // The cell's instances or shapes, read on first use; null with `error` set when reading

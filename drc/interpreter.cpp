@@ -35,12 +35,16 @@ bool syntax_error(const OperatorLine& line, const OperatorEntry* entry) {
     if (line.keyword.size() == 1) return true;
     if (!entry) return false;
     switch (entry->op) {
-        case Operator::map: return !has_argument(line, 0) || argument_count(line, 0) > 64;
-        case Operator::push: return !has_argument(line, 0);
+        case Operator::map:
+            return !has_argument(line, 0) || argument_count(line, 0) > 64;
+        case Operator::push:
+            return !has_argument(line, 0);
         case Operator::dsp:
             return !has_argument(line, 0) || !has_argument(line, 1) || !has_argument(line, 2);
-        case Operator::dspr: return !has_argument(line, 0) || !has_argument(line, 1);
-        default: return false;
+        case Operator::dspr:
+            return !has_argument(line, 0) || !has_argument(line, 1);
+        default:
+            return false;
     }
 }
 
@@ -63,7 +67,8 @@ std::string progress_text(const OperatorEntry& entry, const OperatorLine& line) 
             std::snprintf(buffer, sizeof buffer, entry.progress, joined.c_str());
             return buffer;
         }
-        default: return entry.progress;
+        default:
+            return entry.progress;
     }
 }
 
@@ -133,12 +138,24 @@ int run_operator(std::string_view text, TileContext& c) {
             if (!expand_with(r, s, m, *regs.x, *regs.y, c.q.xpcnt, argument_count(line, 0), poll))
                 c.aborted = true;
             return 1;
-        case Operator::notr: invert(r); break;
-        case Operator::andrs: and_into(r, s); break;
-        case Operator::orrs: or_into(r, s); break;
-        case Operator::xorrs: xor_into(r, s); break;
-        case Operator::clrr: clear_map(r); return 1;
-        case Operator::setr: set_all(r); break;
+        case Operator::notr:
+            invert(r);
+            break;
+        case Operator::andrs:
+            and_into(r, s);
+            break;
+        case Operator::orrs:
+            or_into(r, s);
+            break;
+        case Operator::xorrs:
+            xor_into(r, s);
+            break;
+        case Operator::clrr:
+            clear_map(r);
+            return 1;
+        case Operator::setr:
+            set_all(r);
+            break;
         case Operator::dsp:
             c.files.read(line.arguments[0], m);
             c.host.show_map(m, static_cast<int>(argument_count(line, 1) & 0xFF),
@@ -148,14 +165,19 @@ int run_operator(std::string_view text, TileContext& c) {
             c.host.show_map(r, static_cast<int>(argument_count(line, 0) & 0xFF),
                             static_cast<int>(argument_count(line, 1)));
             return 1;
-        case Operator::dblr: double_map(r); return 1;
+        case Operator::dblr:
+            double_map(r);
+            return 1;
         case Operator::pause:
             if (!c.host.pause()) c.aborted = true;
             return 1;
-        case Operator::hcpy: c.host.hardcopy(); return 1;
+        case Operator::hcpy:
+            c.host.hardcopy();
+            return 1;
         case Operator::ovrlap: {
             LayerSet layers;
-            for (const int layer : overlap_layers(line)) layers.add(layer);
+            for (const int layer : overlap_layers(line))
+                layers.add(layer);
             clear_work_maps(regs);
             c.fatal = c.hierarchy.map_layers(c.cell, layers, c.window, c.q.wmlt, m, &r, poll);
             if (c.fatal != FatalError::none) return 1;
@@ -169,7 +191,8 @@ int run_operator(std::string_view text, TileContext& c) {
             c.files.write("0", m);
             return 1;
         }
-        case Operator::none: return 1;
+        case Operator::none:
+            return 1;
     }
     clear_border(r);
     return 1;

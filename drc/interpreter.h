@@ -25,7 +25,7 @@ struct Registers {
 
 // The map files "ZOTADR%s.MAP" as the operators see them. Names are as written in the check.
 class MapFiles {
-public:
+  public:
     virtual ~MapFiles() = default;
     // Stores `map` under `name` (a file that cannot be made is skipped silently).
     virtual void write(std::string_view name, const Map& map) = 0;
@@ -35,7 +35,7 @@ public:
 
 // What an operator needs of the run around it.
 class TileHost {
-public:
+  public:
     virtual ~TileHost() = default;
     // The progress text of an operator, shown before it runs.
     virtual void operator_message(const std::string& text) = 0;
@@ -60,10 +60,10 @@ struct TileContext {
     MapFiles& files;
     Hierarchy& hierarchy;
     TileHost& host;
-    int cell = 0;                  // the checked cell's directory number
+    int cell = 0;  // the checked cell's directory number
     const CheckQuantities& q;
     TileWindow window;
-    bool aborted = false;          // set by an operator that saw the abort
+    bool aborted = false;  // set by an operator that saw the abort
     FatalError fatal = FatalError::none;
 };
 

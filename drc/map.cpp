@@ -19,7 +19,9 @@ std::unique_ptr<Map> allocate_map() {
     return map;
 }
 
-void clear_map(Map& map) { std::memset(map.words, 0, sizeof map.words); }
+void clear_map(Map& map) {
+    std::memset(map.words, 0, sizeof map.words);
+}
 
 void copy_map(Map& to, const Map& from) {
     if (&to != &from) std::memcpy(to.words, from.words, sizeof to.words);
@@ -31,13 +33,15 @@ bool maps_equal(const Map& a, const Map& b) {
 
 bool any_set(const Map& map) {
     std::uint64_t any = 0;
-    for (const std::uint64_t word : map.words) any |= word;
+    for (const std::uint64_t word : map.words)
+        any |= word;
     return any != 0;
 }
 
 long count_set(const Map& map) {
     long count = 0;
-    for (const std::uint64_t word : map.words) count += __builtin_popcountll(word);
+    for (const std::uint64_t word : map.words)
+        count += __builtin_popcountll(word);
     return count;
 }
 

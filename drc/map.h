@@ -17,10 +17,10 @@
 
 namespace zota::drc {
 
-inline constexpr int map_size = 640;               // pixels each way
-inline constexpr int row_words = map_size / 64;    // 64-bit words of one row
+inline constexpr int map_size = 640;             // pixels each way
+inline constexpr int row_words = map_size / 64;  // 64-bit words of one row
 inline constexpr int map_words = row_words * map_size;
-inline constexpr int map_bands = map_size / 16;    // 16-bit bands of the file form
+inline constexpr int map_bands = map_size / 16;  // 16-bit bands of the file form
 inline constexpr std::size_t map_file_bytes = 51200;
 static_assert(map_size * map_bands * 2 == static_cast<int>(map_file_bytes));
 
@@ -30,9 +30,7 @@ struct alignas(64) Map {
     std::uint64_t* row(int y) { return words + y * row_words; }
     const std::uint64_t* row(int y) const { return words + y * row_words; }
     // Pixel access for tests, drawing and tools; the operators work on whole words.
-    bool get(int x, int y) const {
-        return (row(y)[x >> 6] >> (63 - (x & 63))) & 1u;
-    }
+    bool get(int x, int y) const { return (row(y)[x >> 6] >> (63 - (x & 63))) & 1u; }
     void set(int x, int y, bool on = true) {
         const std::uint64_t bit = std::uint64_t{1} << (63 - (x & 63));
         if (on)

@@ -16,7 +16,7 @@
 namespace zota::drc {
 
 class MapFileStore : public MapFiles {
-public:
+  public:
     void write(std::string_view name, const Map& map) override;
     bool read(std::string_view name, Map& map) override;
     // Writes every changed map to its file, atomically; a file that cannot be written is
@@ -25,7 +25,7 @@ public:
     // Forgets what is held (after flush): the next read goes to the folder again.
     void forget();
 
-private:
+  private:
     struct Entry {
         std::unique_ptr<Map> map;
         bool dirty = false;
@@ -38,7 +38,7 @@ private:
 // stays with it until the run takes the tile's results in tile order (merge_into); reads of
 // names the tile has not written go to the shared store (the checks run this way never do).
 class TileMapFiles : public MapFiles {
-public:
+  public:
     explicit TileMapFiles(MapFileStore& shared) : shared_(shared) {}
     void write(std::string_view name, const Map& map) override;
     bool read(std::string_view name, Map& map) override;
@@ -46,7 +46,7 @@ public:
     void merge_into(MapFileStore& store);
     void clear() { written_.clear(); }
 
-private:
+  private:
     MapFileStore& shared_;
     std::map<std::string, std::unique_ptr<Map>> written_;
 };

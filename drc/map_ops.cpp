@@ -14,17 +14,21 @@ constexpr Word right_column = 1;             // column 639 of a row's last word
 // A row moved one column right: at column x the pixel of x - 1.
 inline void row_right(const Word* src, Word* out) {
     out[0] = src[0] >> 1;
-    for (int w = 1; w < row_words; ++w) out[w] = (src[w] >> 1) | (src[w - 1] << 63);
+    for (int w = 1; w < row_words; ++w)
+        out[w] = (src[w] >> 1) | (src[w - 1] << 63);
 }
 
 // A row moved one column left: at column x the pixel of x + 1.
 inline void row_left(const Word* src, Word* out) {
-    for (int w = 0; w < row_words - 1; ++w) out[w] = (src[w] << 1) | (src[w + 1] >> 63);
+    for (int w = 0; w < row_words - 1; ++w)
+        out[w] = (src[w] << 1) | (src[w + 1] >> 63);
     out[row_words - 1] = src[row_words - 1] << 1;
 }
 
 // Whether a step changed anything, for the early end of the growth.
-bool step_changed(const Map& before, const Map& after) { return !maps_equal(before, after); }
+bool step_changed(const Map& before, const Map& after) {
+    return !maps_equal(before, after);
+}
 
 }  // namespace
 
@@ -38,22 +42,28 @@ void clear_border(Map& map) {
     }
 }
 
-void set_all(Map& map) { std::memset(map.words, 0xFF, sizeof map.words); }
+void set_all(Map& map) {
+    std::memset(map.words, 0xFF, sizeof map.words);
+}
 
 void invert(Map& map) {
-    for (Word& word : map.words) word = ~word;
+    for (Word& word : map.words)
+        word = ~word;
 }
 
 void and_into(Map& r, const Map& s) {
-    for (int i = 0; i < map_words; ++i) r.words[i] &= s.words[i];
+    for (int i = 0; i < map_words; ++i)
+        r.words[i] &= s.words[i];
 }
 
 void or_into(Map& r, const Map& s) {
-    for (int i = 0; i < map_words; ++i) r.words[i] |= s.words[i];
+    for (int i = 0; i < map_words; ++i)
+        r.words[i] |= s.words[i];
 }
 
 void xor_into(Map& r, const Map& s) {
-    for (int i = 0; i < map_words; ++i) r.words[i] ^= s.words[i];
+    for (int i = 0; i < map_words; ++i)
+        r.words[i] ^= s.words[i];
 }
 
 void or_moved_right(Map& dst, const Map& src) {
@@ -61,7 +71,8 @@ void or_moved_right(Map& dst, const Map& src) {
     for (int y = 0; y < map_size; ++y) {
         row_right(src.row(y), moved);
         Word* out = dst.row(y);
-        for (int w = 0; w < row_words; ++w) out[w] |= moved[w];
+        for (int w = 0; w < row_words; ++w)
+            out[w] |= moved[w];
     }
 }
 
@@ -70,7 +81,8 @@ void or_moved_left(Map& dst, const Map& src) {
     for (int y = 0; y < map_size; ++y) {
         row_left(src.row(y), moved);
         Word* out = dst.row(y);
-        for (int w = 0; w < row_words; ++w) out[w] |= moved[w];
+        for (int w = 0; w < row_words; ++w)
+            out[w] |= moved[w];
     }
 }
 
@@ -79,7 +91,8 @@ void or_moved_up(Map& dst, const Map& src) {
     for (int y = map_size - 1; y >= 1; --y) {
         Word* out = dst.row(y);
         const Word* in = src.row(y - 1);
-        for (int w = 0; w < row_words; ++w) out[w] |= in[w];
+        for (int w = 0; w < row_words; ++w)
+            out[w] |= in[w];
     }
 }
 
@@ -87,7 +100,8 @@ void or_moved_down(Map& dst, const Map& src) {
     for (int y = 0; y < map_size - 1; ++y) {
         Word* out = dst.row(y);
         const Word* in = src.row(y + 1);
-        for (int w = 0; w < row_words; ++w) out[w] |= in[w];
+        for (int w = 0; w < row_words; ++w)
+            out[w] |= in[w];
     }
 }
 
@@ -137,7 +151,8 @@ bool expand(Map& r, Map& m, Map& x, long xpcnt, long reduction, const AbortPoll&
         or_moved_left(x, r);
         if (pass_done()) return false;
         // Square steps about 0.7071 times as many as diamond steps grow an octagon.
-        const bool square_step = static_cast<double>(square) <= 0.7071 * static_cast<double>(diamond);
+        const bool square_step =
+            static_cast<double>(square) <= 0.7071 * static_cast<double>(diamond);
         const Map& vertical_source = square_step ? x : r;
         or_moved_up(x, vertical_source);
         if (pass_done()) return false;
@@ -166,7 +181,8 @@ bool expand_with(Map& r, Map& s, Map& m, Map& x, Map& y, long xpcnt, long reduct
     }
     long square = 0, diamond = 0;
     auto meet = [&] {
-        for (int i = 0; i < map_words; ++i) m.words[i] |= x.words[i] & y.words[i];
+        for (int i = 0; i < map_words; ++i)
+            m.words[i] |= x.words[i] & y.words[i];
         return poll && poll();
     };
     for (long i = 0; i < steps; ++i) {
@@ -178,7 +194,8 @@ bool expand_with(Map& r, Map& s, Map& m, Map& x, Map& y, long xpcnt, long reduct
         or_moved_left(x, r);
         or_moved_left(y, s);
         if (meet()) return false;
-        const bool square_step = static_cast<double>(square) <= 0.7071 * static_cast<double>(diamond);
+        const bool square_step =
+            static_cast<double>(square) <= 0.7071 * static_cast<double>(diamond);
         or_moved_up(x, square_step ? x : r);
         or_moved_up(y, square_step ? y : s);
         if (meet()) return false;

@@ -14,8 +14,8 @@ using AbortPoll = std::function<bool()>;
 
 // Clears rows 0 and 639 and columns 0 and 639, so that nothing is ever set on the border.
 void clear_border(Map& map);
-void set_all(Map& map);        // every pixel set (border included; callers clear it)
-void invert(Map& map);         // every pixel inverted
+void set_all(Map& map);               // every pixel set (border included; callers clear it)
+void invert(Map& map);                // every pixel inverted
 void and_into(Map& r, const Map& s);  // r = r and s
 void or_into(Map& r, const Map& s);   // r = r or s
 void xor_into(Map& r, const Map& s);  // r = r exclusive-or s

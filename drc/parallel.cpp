@@ -17,7 +17,7 @@ namespace {
 // A tile's host on a worker: what would be shown is dropped (these checks show nothing), what
 // is reported is kept for the calling thread.
 class RecordingHost : public TileHost {
-public:
+  public:
     RecordingHost(std::atomic<bool>& stop, TileOutcome& outcome) : stop_(stop), outcome_(outcome) {}
     void operator_message(const std::string&) override {}
     bool poll_abort() override { return stop_.load(std::memory_order_relaxed); }
@@ -29,7 +29,7 @@ public:
         outcome_.events.push_back({TileEvent::Kind::syntax_error, line});
     }
 
-private:
+  private:
     std::atomic<bool>& stop_;
     TileOutcome& outcome_;
 };
@@ -89,8 +89,8 @@ void worker(const ParallelJob& job, Shared& shared) {
             outcome.fatal = FatalError::maps_memory;
         } else {
             RecordingHost host(shared.stop, outcome);
-            TileContext context{registers, *outcome.files, *job.hierarchy, host, job.cell, *job.q,
-                                window};
+            TileContext context{registers, *outcome.files, *job.hierarchy, host,
+                                job.cell,  *job.q,         window};
             outcome.end = run_tile(*job.operators, context);
             outcome.fatal = context.fatal;
             if (last && outcome.end == TileEnd::done) outcome.registers = copy_registers(registers);
@@ -111,7 +111,8 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
     shared.ahead = 8L * threads;
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i) workers.emplace_back(worker, std::cref(job), std::ref(shared));
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(worker, std::cref(job), std::ref(shared));
 
     TilesEnd end = TilesEnd::done;
     std::unique_lock<std::mutex> lock(shared.mutex);
@@ -159,7 +160,8 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
     shared.stop.store(true);
     shared.room.notify_all();
     lock.unlock();
-    for (std::thread& t : workers) t.join();
+    for (std::thread& t : workers)
+        t.join();
     return end;
 }
 

@@ -22,11 +22,16 @@ namespace zota::drc {
 
 const char* startup_message(StartupStatus status) {
     switch (status) {
-        case StartupStatus::form_missing: return "FORM.DBD is Missing!";
-        case StartupStatus::cells_missing: return "CELLS5.DBD is Missing!";
-        case StartupStatus::constants_missing: return "CONSTS5.DBD is Missing!";
-        case StartupStatus::constants_bad: return "CONSTS5.DBD is Incorrect!";
-        default: return "";
+        case StartupStatus::form_missing:
+            return "FORM.DBD is Missing!";
+        case StartupStatus::cells_missing:
+            return "CELLS5.DBD is Missing!";
+        case StartupStatus::constants_missing:
+            return "CONSTS5.DBD is Missing!";
+        case StartupStatus::constants_bad:
+            return "CONSTS5.DBD is Incorrect!";
+        default:
+            return "";
     }
 }
 
@@ -91,10 +96,18 @@ int interactive(const std::string& run_script) {
         const SetupExit exit = run_setup_screen(checker);
         if (exit == SetupExit::exit) break;
         switch (exit) {
-            case SetupExit::help: sys::run_command(help_command_line()); break;
-            case SetupExit::read: list_checks(checker); break;
-            case SetupExit::shell: run_shell_command(); break;
-            case SetupExit::reset: reset_setup(checker.setup); break;
+            case SetupExit::help:
+                sys::run_command(help_command_line());
+                break;
+            case SetupExit::read:
+                list_checks(checker);
+                break;
+            case SetupExit::shell:
+                run_shell_command();
+                break;
+            case SetupExit::reset:
+                reset_setup(checker.setup);
+                break;
             case SetupExit::go: {
                 ScreenDisplay display(run_script);
                 const RunResult result = run_checks(checker, display);
@@ -102,7 +115,8 @@ int interactive(const std::string& run_script) {
                 if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         if (!fatal.empty()) break;
     }

@@ -33,8 +33,12 @@ void append(PixelOutline& out, RealPoint p) {
     out.points[out.count++] = q;
 }
 
-bool beyond_low(double v) { return v < 0; }
-bool beyond_high(double v) { return v > last_pixel; }
+bool beyond_low(double v) {
+    return v < 0;
+}
+bool beyond_high(double v) {
+    return v > last_pixel;
+}
 
 // Moves an end of the edge along the edge's line into the map, first in x, then in y.
 RealPoint clip_end(RealPoint p, double dx, double dy) {
@@ -56,9 +60,11 @@ void apply_row(Map& m, Map* overlap, int y, const Word* drawn) {
     Word* row = m.row(y);
     if (overlap) {
         Word* over = overlap->row(y);
-        for (int w = 0; w < row_words; ++w) over[w] |= drawn[w] & row[w];
+        for (int w = 0; w < row_words; ++w)
+            over[w] |= drawn[w] & row[w];
     }
-    for (int w = 0; w < row_words; ++w) row[w] |= drawn[w];
+    for (int w = 0; w < row_words; ++w)
+        row[w] |= drawn[w];
 }
 
 // The crossing spans of the outline at row y, as a row mask.
@@ -67,7 +73,8 @@ void crossing_spans(const PixelOutline& outline, int y, Word* mask) {
     const int n = scanline_crossings(outline.points, outline.count, y, CrossingArithmetic::integer,
                                      crossings);
     std::memset(mask, 0, sizeof(Word) * row_words);
-    for (int i = 0; i + 1 < n; i += 2) set_span(mask, crossings[i], crossings[i + 1]);
+    for (int i = 0; i + 1 < n; i += 2)
+        set_span(mask, crossings[i], crossings[i + 1]);
 }
 
 }  // namespace
@@ -90,10 +97,9 @@ void pixel_outline(const Point64* points, int count, const PixelFrame& frame, Pi
     for (int i = 0; i + 1 < count; ++i) {
         const RealPoint p = to_pixels(points[i], frame);
         const RealPoint q = to_pixels(points[i + 1], frame);
-        const bool same_side = (beyond_low(p.x) && beyond_low(q.x)) ||
-                               (beyond_high(p.x) && beyond_high(q.x)) ||
-                               (beyond_low(p.y) && beyond_low(q.y)) ||
-                               (beyond_high(p.y) && beyond_high(q.y));
+        const bool same_side =
+            (beyond_low(p.x) && beyond_low(q.x)) || (beyond_high(p.x) && beyond_high(q.x)) ||
+            (beyond_low(p.y) && beyond_low(q.y)) || (beyond_high(p.y) && beyond_high(q.y));
         if (same_side) {
             append(out, p);
             append(out, q);
@@ -142,7 +148,8 @@ void fill_box(Point64 a, Point64 b, const PixelFrame& frame, Map& m, Map* overla
     if (x0 >= x1) return;
     Word drawn[row_words] = {};
     set_span(drawn, x0, x1);
-    for (int y = y0; y < y1; ++y) apply_row(m, overlap, y, drawn);
+    for (int y = y0; y < y1; ++y)
+        apply_row(m, overlap, y, drawn);
 }
 
 }  // namespace zota::drc

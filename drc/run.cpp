@@ -61,7 +61,7 @@ struct Run {
 // The host of a tile run in order on the calling thread: everything goes to the display and
 // the summary as it happens.
 class DirectHost : public TileHost {
-public:
+  public:
     DirectHost(Run& run, const CheckDefinition& check, long& flags)
         : run_(run), check_(check), flags_(flags) {}
     TileWindow window;
@@ -90,7 +90,7 @@ public:
         run_.display.syntax_error(line);
     }
 
-private:
+  private:
     void run_hardcopy() {
         const std::string& command = run_.setup().hardcopy_command;
         if (command.empty()) return;
@@ -124,7 +124,8 @@ void apply_check_values(Checker& checker, const CheckDefinition& check, bool loc
     if (check.has_resolution) checker.q.res = check.resolution;
     if (check.has_distance) checker.q.dst = check.distance;
     if (!location || !check.has_location) return;
-    if (checker.setup[area_left_field].empty()) checker.setup[area_left_field] = check.location_left;
+    if (checker.setup[area_left_field].empty())
+        checker.setup[area_left_field] = check.location_left;
     if (checker.setup[area_bottom_field].empty())
         checker.setup[area_bottom_field] = check.location_bottom;
 }
@@ -280,8 +281,8 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
     long flags = 0;
     CheckEnd end = CheckEnd::completed;
     if (first_window(q, area, window)) {
-        const bool threads = checker.threads > 1 &&
-                             tiles_independent(check.operators, run.display.watched());
+        const bool threads =
+            checker.threads > 1 && tiles_independent(check.operators, run.display.watched());
         end = threads ? run_tiles_on_threads(run, check, cell, area, window, status, flags)
                       : run_tiles_in_order(run, check, cell, area, window, status, flags);
     }

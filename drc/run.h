@@ -32,7 +32,7 @@ struct RunStatus {
 enum class PauseChoice { go_on, hardcopy, abort };
 
 class RunDisplay {
-public:
+  public:
     virtual ~RunDisplay() = default;
     // True for a screen a person watches: checks that show pictures or wait then run their
     // tiles in order.
@@ -65,11 +65,11 @@ public:
 // Everything of the program that lives from run to run.
 struct Checker {
     Setup setup = default_setup();
-    double scale = 10;          // basic units per physical unit
+    double scale = 10;  // basic units per physical unit
     std::string unit_name = "um";
-    CheckQuantities q;          // res and dst carry over from check to check and run to run
+    CheckQuantities q;  // res and dst carry over from check to check and run to run
     CellDirectory directory;
-    std::string pool_prefix;    // POOL= folder as a prefix ("" = none)
+    std::string pool_prefix;  // POOL= folder as a prefix ("" = none)
     ObjectStore store;
     // Worker threads for checks whose tiles are independent (1 = all in order).
     int threads = 1;
@@ -93,10 +93,10 @@ enum class RunEnd {
 
 struct RunResult {
     RunEnd end = RunEnd::completed;
-    long flags = 0;     // over all checks of the run
-    long errors = 0;    // syntax errors and refused checks
+    long flags = 0;   // over all checks of the run
+    long errors = 0;  // syntax errors and refused checks
     FatalError fatal = FatalError::none;
-    int checks = 0;     // checks run
+    int checks = 0;  // checks run
 };
 
 // The run of F10 with the checker's setup (normalised by the caller). Writes the summary, the

@@ -1,8 +1,8 @@
 #include "drc/run_display.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/console.h"
@@ -88,7 +88,8 @@ void ScreenDisplay::wait_ticks(long ticks) {
 void ScreenDisplay::drift() {
     const long now = screen::tick_count();
     if (now - last_move <= drift_ticks) return;
-    for (int row = block_row; row <= block_row + 8 && row <= text_rows; ++row) clear_row(row);
+    for (int row = block_row; row <= block_row + 8 && row <= text_rows; ++row)
+        clear_row(row);
     last_move = now;
     ++block_row;
     if (block_row > 20) block_row = 2;
@@ -121,7 +122,8 @@ void ScreenDisplay::status(const RunStatus& s) {
                   static_cast<double>(s.window.wr) / q.scale, u,
                   static_cast<double>(s.window.wt) / q.scale, u);
     centred(block_row + 4, line);
-    centred(block_row + 6, format_window_line("Resolution= %g%s  Distance= %g%s", q.res, q.dst, unit));
+    centred(block_row + 6,
+            format_window_line("Resolution= %g%s  Distance= %g%s", q.res, q.dst, unit));
     if (message_shown >= 0 && screen::tick_count() - message_shown >= 9) {
         clear_row(block_row + 8);
         message_shown = -1;
@@ -201,10 +203,12 @@ void ScreenDisplay::show_map(const Map& map, int colour, int step, const TileWin
             screen::put_pixel(160 + x / 2, 400 - y / 2, colour, clip);
         }
     }
-    const std::string low = format_window_line("L=%g%s B=%g%s", static_cast<double>(window.wl) / q.scale,
-                                               static_cast<double>(window.wb) / q.scale, unit_name);
-    const std::string high = format_window_line("R=%g%s T=%g%s", static_cast<double>(window.wr) / q.scale,
-                                                static_cast<double>(window.wt) / q.scale, unit_name);
+    const std::string low =
+        format_window_line("L=%g%s B=%g%s", static_cast<double>(window.wl) / q.scale,
+                           static_cast<double>(window.wb) / q.scale, unit_name);
+    const std::string high =
+        format_window_line("R=%g%s T=%g%s", static_cast<double>(window.wr) / q.scale,
+                           static_cast<double>(window.wt) / q.scale, unit_name);
     screen::draw_text_cells(10, 27, low.c_str(), static_cast<int>(low.size()), white, black);
     screen::draw_text_cells(50, 4, high.c_str(), static_cast<int>(high.size()), white, black);
     screen::present();
@@ -253,7 +257,9 @@ void ScreenDisplay::hardcopy(const std::string& command_line, const std::string&
     screen::present();
 }
 
-void ScreenDisplay::fatal(const std::string&) { close(); }
+void ScreenDisplay::fatal(const std::string&) {
+    close();
+}
 
 void ScreenDisplay::completed() {
     if (!ensure_open()) return;
@@ -270,7 +276,8 @@ void ScreenDisplay::completed() {
     for (;;) {
         screen::draw_text_cells(24, row, text.c_str(), static_cast<int>(text.size()), white, black);
         screen::present();
-        while (!screen::key_available() && screen::tick_count() - moved < drift_ticks) idle();
+        while (!screen::key_available() && screen::tick_count() - moved < drift_ticks)
+            idle();
         if (screen::key_available()) break;
         clear_row(row);
         moved = screen::tick_count();

@@ -16,7 +16,7 @@
 namespace zota::drc {
 
 class ScreenDisplay : public RunDisplay {
-public:
+  public:
     // In a headless session the setup screen plays the session's script; the graphics screen
     // plays `run_script` (from its start, each time a run opens it, with Space for every key
     // it waits for once that has run out). Without a run script such a run takes no input at
@@ -44,7 +44,7 @@ public:
     // The screen is open and shows the run.
     bool open() const { return open_; }
 
-private:
+  private:
     bool ensure_open();
     void centred(int row, const std::string& text);
     void clear_row(int row);
@@ -63,7 +63,7 @@ private:
     int next_key();
     int block_row = 10;
     long last_move = 0;
-    long message_shown = -1;     // tick of the operator message on screen, -1 none
+    long message_shown = -1;  // tick of the operator message on screen, -1 none
 };
 
 }  // namespace zota::drc

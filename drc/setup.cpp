@@ -48,7 +48,8 @@ bool read_setup_file(const std::string& path, Setup& setup) {
 
 std::string setup_text(const Setup& setup) {
     std::string text;
-    for (const std::string& value : setup.values) text += value + "\n";
+    for (const std::string& value : setup.values)
+        text += value + "\n";
     return text;
 }
 

@@ -65,7 +65,8 @@ SetupExit run_setup_screen(Checker& checker) {
     console::show_cursor(false);
     draw_setup_screen(checker.setup);
     std::vector<int> keys;
-    for (const ExitKey& k : exit_keys) keys.push_back(k.key);
+    for (const ExitKey& k : exit_keys)
+        keys.push_back(k.key);
     const SetupContext context = setup_context(checker);
     int current = 0;
     const int key = console::run_form(

@@ -5,7 +5,9 @@
 
 namespace zota::drc {
 
-SummaryOutput::~SummaryOutput() { close(); }
+SummaryOutput::~SummaryOutput() {
+    close();
+}
 
 bool SummaryOutput::open_file(const std::string& path) {
     close();
@@ -57,7 +59,8 @@ void SummaryOutput::write(const std::string& text) {
         case Kind::printer:
             if (!printer_.write(text)) failed_ = true;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -70,7 +73,8 @@ bool SummaryOutput::close() {
         case Kind::printer:
             if (!printer_.close()) ok = false;
             break;
-        default: break;
+        default:
+            break;
     }
     kind_ = Kind::closed;
     return ok;
@@ -109,9 +113,8 @@ std::string flag_line(const TileWindow& w, double scale, const std::string& unit
     const char* unit = unit_name.c_str();
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "L=%g%s B=%g%s R=%g%s T=%g%s\r\n",
-                  static_cast<double>(w.wl) / scale, unit, static_cast<double>(w.wb) / scale,
-                  unit, static_cast<double>(w.wr) / scale, unit,
-                  static_cast<double>(w.wt) / scale, unit);
+                  static_cast<double>(w.wl) / scale, unit, static_cast<double>(w.wb) / scale, unit,
+                  static_cast<double>(w.wr) / scale, unit, static_cast<double>(w.wt) / scale, unit);
     return buffer;
 }
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "db/atomic_file.h"
-#include "platform/system.h"
 #include "drc/tiling.h"
+#include "platform/system.h"
 
 namespace zota::drc {
 
 class SummaryOutput {
-public:
+  public:
     SummaryOutput() = default;
     ~SummaryOutput();  // an open file summary is committed, as close() would
     SummaryOutput(const SummaryOutput&) = delete;
@@ -37,7 +37,7 @@ public:
     // write, the replacement or the print job failed (the old file then stays as it was).
     bool close();
 
-private:
+  private:
     enum class Kind { closed, file, printer, null };
     Kind kind_ = Kind::closed;
     AtomicFile file_;

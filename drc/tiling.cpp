@@ -70,8 +70,7 @@ bool next_tile(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
     return w.wb <= area.at;
 }
 
-long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0,
-                 std::int64_t y0) {
+long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0, std::int64_t y0) {
     if (y0 >= area.at || q.wstp < 1) return 0;
     auto steps_below = [&](std::int64_t from, std::int64_t limit) -> std::int64_t {
         return from < limit ? (limit - from + q.wstp - 1) / q.wstp : 0;
@@ -80,8 +79,8 @@ long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0
     const std::int64_t first = steps_below(x0, area.ar);
     const std::int64_t later = steps_below(area.al, area.ar);
     // Rows and positions stay below 2^53 each; their product is limited before it can overflow.
-    const double total = static_cast<double>(first) +
-                         static_cast<double>(rows - 1) * static_cast<double>(later);
+    const double total =
+        static_cast<double>(first) + static_cast<double>(rows - 1) * static_cast<double>(later);
     return total >= tile_count_limit ? tile_count_limit : static_cast<long>(total);
 }
 

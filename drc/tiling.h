@@ -8,13 +8,13 @@
 namespace zota::drc {
 
 struct CheckQuantities {
-    double scale = 10;  // basic units per physical unit (the constants file's)
-    double res = 0.1;   // resolution: one resolution cell is res by res
-    double dst = 0;     // rule distance
-    double wmlt = 0.5;  // one map pixel in basic units: half a resolution cell, at least 0.5
-    long udst = 0;      // dst in basic units
-    long xpcnt = 0;     // expansion steps per full distance
-    long ugard = 0;     // guard band around each tile, basic units
+    double scale = 10;      // basic units per physical unit (the constants file's)
+    double res = 0.1;       // resolution: one resolution cell is res by res
+    double dst = 0;         // rule distance
+    double wmlt = 0.5;      // one map pixel in basic units: half a resolution cell, at least 0.5
+    long udst = 0;          // dst in basic units
+    long xpcnt = 0;         // expansion steps per full distance
+    long ugard = 0;         // guard band around each tile, basic units
     std::int64_t wstp = 0;  // step from one tile to the next, basic units
 };
 
@@ -51,8 +51,7 @@ inline constexpr long tile_count_limit = 10000;
 // Tiles counted from (x0, y0) as the progress display counts them: rows from y0 by wstp while
 // below at, positions from x0 in the first row and al in later rows by wstp while left of ar;
 // at most tile_count_limit. Needs wstp >= 1.
-long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0,
-                 std::int64_t y0);
+long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0, std::int64_t y0);
 
 // A basic-unit coordinate in physical units in general format with 6 significant digits, as
 // flags, the display and the stored resume point write it ("%g").

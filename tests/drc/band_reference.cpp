@@ -12,13 +12,15 @@ constexpr int rows = 640;
 BandMap from_map(const Map& map) {
     BandMap b;
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows; ++y) b.band[k][y] = map.band_word(k, y);
+        for (int y = 0; y < rows; ++y)
+            b.band[k][y] = map.band_word(k, y);
     return b;
 }
 
 void to_map(const BandMap& b, Map& map) {
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows; ++y) map.set_band_word(k, y, b.band[k][y]);
+        for (int y = 0; y < rows; ++y)
+            map.set_band_word(k, y, b.band[k][y]);
 }
 
 std::string file_bytes(const BandMap& m) {
@@ -44,27 +46,32 @@ void clear_border(BandMap& m) {
 
 void invert(BandMap& m) {
     for (auto& band : m.band)
-        for (auto& w : band) w = static_cast<std::uint16_t>(~w);
+        for (auto& w : band)
+            w = static_cast<std::uint16_t>(~w);
 }
 
 void set_all(BandMap& m) {
     for (auto& band : m.band)
-        for (auto& w : band) w = 0xFFFF;
+        for (auto& w : band)
+            w = 0xFFFF;
 }
 
 void and_into(BandMap& r, const BandMap& s) {
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows; ++y) r.band[k][y] &= s.band[k][y];
+        for (int y = 0; y < rows; ++y)
+            r.band[k][y] &= s.band[k][y];
 }
 
 void or_into(BandMap& r, const BandMap& s) {
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows; ++y) r.band[k][y] |= s.band[k][y];
+        for (int y = 0; y < rows; ++y)
+            r.band[k][y] |= s.band[k][y];
 }
 
 void xor_into(BandMap& r, const BandMap& s) {
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows; ++y) r.band[k][y] ^= s.band[k][y];
+        for (int y = 0; y < rows; ++y)
+            r.band[k][y] ^= s.band[k][y];
 }
 
 void or_moved_right(BandMap& dst, const BandMap& src) {
@@ -88,13 +95,15 @@ void or_moved_left(BandMap& dst, const BandMap& src) {
 void or_moved_up(BandMap& dst, const BandMap& src) {
     const BandMap before = src;
     for (int k = 0; k < bands; ++k)
-        for (int y = 1; y < rows; ++y) dst.band[k][y] |= before.band[k][y - 1];
+        for (int y = 1; y < rows; ++y)
+            dst.band[k][y] |= before.band[k][y - 1];
 }
 
 void or_moved_down(BandMap& dst, const BandMap& src) {
     const BandMap before = src;
     for (int k = 0; k < bands; ++k)
-        for (int y = 0; y < rows - 1; ++y) dst.band[k][y] |= before.band[k][y + 1];
+        for (int y = 0; y < rows - 1; ++y)
+            dst.band[k][y] |= before.band[k][y + 1];
 }
 
 void gap_capture(const BandMap& x, BandMap& m) {
@@ -112,7 +121,8 @@ void gap_capture(const BandMap& x, BandMap& m) {
 void double_map(BandMap& r) {
     for (int y = 1; y < rows; ++y) {
         std::uint16_t leftmost[bands];
-        for (int k = 0; k < bands; ++k) leftmost[k] = r.band[k][y] >> 15;
+        for (int k = 0; k < bands; ++k)
+            leftmost[k] = r.band[k][y] >> 15;
         for (int k = 0; k < bands; ++k) {
             const int carry = k < bands - 1 ? leftmost[k + 1] : 0;
             r.band[k][y] |= static_cast<std::uint16_t>((r.band[k][y] << 1) | carry);
@@ -209,9 +219,11 @@ Map random_map(std::mt19937& rng, int boxes, int size, int dots) {
         const int x0 = coord(rng), y0 = coord(rng);
         const int w = extent(rng), h = extent(rng);
         for (int y = y0; y < y0 + h && y < 640; ++y)
-            for (int x = x0; x < x0 + w && x < 640; ++x) map.set(x, y);
+            for (int x = x0; x < x0 + w && x < 640; ++x)
+                map.set(x, y);
     }
-    for (int i = 0; i < dots; ++i) map.set(coord(rng), coord(rng));
+    for (int i = 0; i < dots; ++i)
+        map.set(coord(rng), coord(rng));
     return map;
 }
 

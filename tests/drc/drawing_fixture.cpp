@@ -8,7 +8,9 @@
 
 namespace zota::drc::test {
 
-void DrawingBuilder::begin() { store.start_cell(); }
+void DrawingBuilder::begin() {
+    store.start_cell();
+}
 
 void DrawingBuilder::box(int layer, int left, int bottom, int right, int top) {
     ASSERT_NE(append_box(store, layer, left, bottom, right, top), 0);

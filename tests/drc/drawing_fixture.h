@@ -11,7 +11,7 @@
 namespace zota::drc::test {
 
 class DrawingBuilder {
-public:
+  public:
     // Starts the next cell (an empty store).
     void begin();
     void box(int layer, int left, int bottom, int right, int top);

@@ -9,7 +9,7 @@
 namespace zota::drc::test {
 
 class RecordingDisplay : public RunDisplay {
-public:
+  public:
     std::vector<std::string> events;  // in order: "status C T", "flag ...", "syntax ...", ...
     // Abort when the progress display is asked to show tile `abort_tile` (1-based count of
     // status calls within check `abort_check`).
@@ -43,7 +43,7 @@ public:
     // The events of one kind ("flag", "status", ...), joined by "\n".
     std::string of(const std::string& kind) const;
 
-private:
+  private:
     int check_ = 0;
     int tiles_ = 0;
     bool aborting_ = false;

@@ -13,7 +13,8 @@ namespace {
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "|") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += (i == 0 ? "" : "|") + lines[i];
     return out;
 }
 
@@ -22,16 +23,15 @@ TEST(CheckLanguage, CharacterClasses) {
         int c;
         CharClass cls;
     };
-    const Case cases[] = {{'A', CharClass::letter},      {'z', CharClass::letter},
-                          {'0', CharClass::digit},       {'9', CharClass::digit},
-                          {',', CharClass::comma},       {';', CharClass::semicolon},
-                          {'=', CharClass::equals},      {'{', CharClass::open_brace},
-                          {'}', CharClass::close_brace}, {'\n', CharClass::newline},
-                          {-1, CharClass::newline},      {' ', CharClass::other},
-                          {'\t', CharClass::other},      {'.', CharClass::other},
-                          {'-', CharClass::other},       {0xE9, CharClass::other},
-                          {0, CharClass::other}};
-    for (const Case& c : cases) EXPECT_EQ(char_class(c.c), c.cls) << c.c;
+    const Case cases[] = {
+        {'A', CharClass::letter},   {'z', CharClass::letter},     {'0', CharClass::digit},
+        {'9', CharClass::digit},    {',', CharClass::comma},      {';', CharClass::semicolon},
+        {'=', CharClass::equals},   {'{', CharClass::open_brace}, {'}', CharClass::close_brace},
+        {'\n', CharClass::newline}, {-1, CharClass::newline},     {' ', CharClass::other},
+        {'\t', CharClass::other},   {'.', CharClass::other},      {'-', CharClass::other},
+        {0xE9, CharClass::other},   {0, CharClass::other}};
+    for (const Case& c : cases)
+        EXPECT_EQ(char_class(c.c), c.cls) << c.c;
     EXPECT_TRUE(is_kept(CharClass::semicolon));
     EXPECT_FALSE(is_kept(CharClass::equals));
 }
@@ -46,8 +46,9 @@ struct ParseCase {
 
 TEST(CheckLanguage, ReadsOneCheck) {
     const ParseCase cases[] = {
-        {"plain", "TITLE= Metal spacing\nRESOLUTION= 0.1\nDISTANCE= 0.5\nOPERATORS= {\n"
-                  "  MAP,5\n  EXPR\n  TESTR\n}\n",
+        {"plain",
+         "TITLE= Metal spacing\nRESOLUTION= 0.1\nDISTANCE= 0.5\nOPERATORS= {\n"
+         "  MAP,5\n  EXPR\n  TESTR\n}\n",
          " Metal spacing", "MAP,5|EXPR|TESTR", 1},
         {"space instead of comma", "TITLE=x\nOPERATORS={\nMAP 5\n}", "x", "MAP5", 1},
         {"signs and points dropped", "TITLE=x\nOPERATORS={\nmap,05\nEXPR,-1.5\n}", "x",
@@ -103,7 +104,8 @@ TEST(CheckLanguage, ValuesOfACheck) {
 TEST(CheckLanguage, LongLinesAndManyLinesStayWithinTheRecords) {
     std::string text = "TITLE=" + std::string(1000, 'T') + "DISTANCE=9\nOPERATORS={\n";
     text += std::string(1000, 'A') + "\n";
-    for (int i = 0; i < 200; ++i) text += "TESTR\n";
+    for (int i = 0; i < 200; ++i)
+        text += "TESTR\n";
     text += "}\nTITLE=next\n";
     CheckReader reader{std::string_view(text)};
     CheckDefinition check;
@@ -112,7 +114,8 @@ TEST(CheckLanguage, LongLinesAndManyLinesStayWithinTheRecords) {
     EXPECT_EQ(check.title, std::string(78, 'T'));
     EXPECT_FALSE(check.has_distance);
     ASSERT_EQ(check.operators.size(), operator_line_limit);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(check.operators[i], std::string(80, 'A')) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(check.operators[i], std::string(80, 'A')) << i;
     EXPECT_EQ(check.operators[12], std::string(40, 'A'));
     EXPECT_EQ(check.operators[13], "TESTR");
     EXPECT_TRUE(check.too_many_operators);
@@ -130,7 +133,8 @@ TEST(CheckLanguage, GarbageReadsAsNoMoreChecks) {
     CheckReader reader{std::string_view(garbage)};
     CheckDefinition check;
     int checks = 0;
-    while (parse_next_check(reader, check) == 1 && checks < 100000) ++checks;
+    while (parse_next_check(reader, check) == 1 && checks < 100000)
+        ++checks;
     EXPECT_LT(checks, 100000);
     EXPECT_LE(check.title.size(), title_capacity);
 }
@@ -140,10 +144,11 @@ TEST(CheckLanguage, ReadsNumbersAsTheFilesWriteThem) {
         const char* text;
         double value;
     };
-    const Case cases[] = {{"0.3um", 0.3},   {"  -1.5e2x", -150}, {"+.5", 0.5},  {"7.", 7},
-                          {"2e", 2},         {"inf", 0},          {"nan", 0},    {"abc", 0},
-                          {"1e999", 0},      {"", 0},             {"0x10", 0},   {"\t12 um", 12}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(read_real(c.text), c.value) << c.text;
+    const Case cases[] = {
+        {"0.3um", 0.3}, {"  -1.5e2x", -150}, {"+.5", 0.5}, {"7.", 7}, {"2e", 2},   {"inf", 0},
+        {"nan", 0},     {"abc", 0},          {"1e999", 0}, {"", 0},   {"0x10", 0}, {"\t12 um", 12}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(read_real(c.text), c.value) << c.text;
     EXPECT_EQ(read_count("05"), 5);
     EXPECT_EQ(read_count("5A"), 5);
     EXPECT_EQ(read_count("A5"), 0);

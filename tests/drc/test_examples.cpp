@@ -30,14 +30,17 @@ Window parse_flag(const std::string& line) {
     return {w.l * 1000, w.b * 1000, w.r * 1000, w.t * 1000};
 }
 
-std::string examples_folder() { return zota::test::binary_dir() + "/examples/drc"; }
+std::string examples_folder() {
+    return zota::test::binary_dir() + "/examples/drc";
+}
 
 std::map<std::string, std::vector<std::pair<double, double>>> planted() {
     std::map<std::string, std::vector<std::pair<double, double>>> sites;
     std::istringstream in(zota::test::read_file(examples_folder() + "/PLANTED.TXT"));
     std::string cell;
     double x = 0, y = 0;
-    while (in >> cell >> x >> y) sites[cell].push_back({x, y});
+    while (in >> cell >> x >> y)
+        sites[cell].push_back({x, y});
     return sites;
 }
 

@@ -29,7 +29,8 @@ struct Mapped {
     FatalError map(const std::string& cell, std::initializer_list<int> layers, long wl = 0,
                    long wb = 0, bool overlap = false) {
         LayerSet set;
-        for (const int layer : layers) set.add(layer);
+        for (const int layer : layers)
+            set.add(layer);
         clear_map(*r);
         return hierarchy->map_layers(checker.directory.find_cell(cell), set,
                                      TileWindow{wl, wb, wl + 640, wb + 640}, 1, *m,
@@ -103,9 +104,9 @@ TEST(Hierarchy, TextsOpenLinesAndOtherLayersAreNotDrawn) {
     test::DrawingBuilder d;
     d.begin();
     d.text(1, 100, 100, "LABEL");
-    d.path(1, 0, {{10, 10}, {50, 10}, {50, 50}});                  // open: no inside
+    d.path(1, 0, {{10, 10}, {50, 10}, {50, 50}});                    // open: no inside
     d.path(1, 0, {{300, 300}, {340, 300}, {340, 340}, {300, 300}});  // closed triangle
-    d.path(1, 20, {{400, 100}, {500, 100}});                       // wire: rows 90..109
+    d.path(1, 20, {{400, 100}, {500, 100}});                         // wire: rows 90..109
     d.box(2, 0, 0, 600, 600);
     d.save("TOP", 1);
     d.finish();
@@ -136,7 +137,8 @@ TEST(Hierarchy, OverlapModeAcrossPlacedCells) {
     Mapped mapped;
     ASSERT_EQ(mapped.map("TOP", {3}, 0, 0, true), FatalError::none);
     EXPECT_EQ(count_set(*mapped.r), 5);
-    for (int y = 110; y < 115; ++y) EXPECT_TRUE(mapped.r->get(319, y));
+    for (int y = 110; y < 115; ++y)
+        EXPECT_TRUE(mapped.r->get(319, y));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using zota::test::read_file;
 using zota::test::ScratchDir;
 
 class QuietHost : public TileHost {
-public:
+  public:
     std::vector<std::string> messages;
     int flags = 0;
     int shown = 0;
@@ -58,9 +58,9 @@ struct Tile {
         q = initial_quantities(2);
         q.wmlt = 1;
         q.xpcnt = 1;
-        context = std::make_unique<TileContext>(TileContext{
-            registers, files, *hierarchy, host, checker.directory.find_cell("TILE"), q,
-            TileWindow{0, 0, 640, 640}});
+        context = std::make_unique<TileContext>(TileContext{registers, files, *hierarchy, host,
+                                                            checker.directory.find_cell("TILE"), q,
+                                                            TileWindow{0, 0, 640, 640}});
     }
     int run(const std::string& line) { return run_operator(line, *context); }
     long r_count() const { return count_set(*registers.r); }
@@ -73,12 +73,13 @@ TEST(Interpreter, SyntaxRules) {
         int result;
     };
     const Case cases[] = {
-        {"M,5", -1},     {"X", -1},        {"MAP", -1},     {"MAP,", -1},     {"MAP,65", -1},
-        {"map,64", 1},   {"MAP,5,junk", 1}, {"PUSH", -1},    {"PUSH,", -1},    {"DSP,a,1", -1},
-        {"DSP,a,1,", -1}, {"DSP,5,14,1", 1}, {"DSPR,1", -1},  {"DSPR,1,1", 1},  {"MAP5", 1},
-        {"FOO,1,2", 1},  {"", 1},          {",5", 1},       {"EXPR,", 1},     {"TESTR,9", 0},
+        {"M,5", -1},      {"X", -1},         {"MAP", -1},    {"MAP,", -1},    {"MAP,65", -1},
+        {"map,64", 1},    {"MAP,5,junk", 1}, {"PUSH", -1},   {"PUSH,", -1},   {"DSP,a,1", -1},
+        {"DSP,a,1,", -1}, {"DSP,5,14,1", 1}, {"DSPR,1", -1}, {"DSPR,1,1", 1}, {"MAP5", 1},
+        {"FOO,1,2", 1},   {"", 1},           {",5", 1},      {"EXPR,", 1},    {"TESTR,9", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(tile.run(c.line), c.result) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(tile.run(c.line), c.result) << c.line;
 }
 
 TEST(Interpreter, MapEmptiesRAndWritesItsFile) {
@@ -191,19 +192,20 @@ TEST(Interpreter, WhichChecksRunTheirTilesOnThreads) {
         {{"MAP,5", "PUSH,5", "EXPR", "TESTR"}, true, true},
         {{"OVRLAP,1,2", "TESTR"}, true, true},
         {{"MAP,1", "MAP,2", "PUSH,1", "PUSH,2", "EXPRS", "TESTR"}, true, true},
-        {{"PUSH,5", "TESTR"}, false, false},            // R of the tile before
-        {{"MAP,5", "PUSH,7", "TESTR"}, false, false},   // a map from elsewhere
+        {{"PUSH,5", "TESTR"}, false, false},           // R of the tile before
+        {{"MAP,5", "PUSH,7", "TESTR"}, false, false},  // a map from elsewhere
         {{"TESTR"}, false, false},
-        {{"CLRR", "ANDRS"}, false, false},              // S of the tile before
-        {{"MAP,0", "TESTR"}, false, false},             // MAP,0 writes R
+        {{"CLRR", "ANDRS"}, false, false},   // S of the tile before
+        {{"MAP,0", "TESTR"}, false, false},  // MAP,0 writes R
         {{"MAP,5", "DSP,5,14,1", "PUSH,5", "TESTR"}, true, false},
         {{"MAP,5", "PAUSE", "TESTR"}, true, false},
-        {{"M,1", "PUSH,9"}, true, true},                // the error ends every list first
+        {{"M,1", "PUSH,9"}, true, true},  // the error ends every list first
         {{"SETR", "NOTR", "TESTR"}, true, true},
     };
     for (const Case& c : cases) {
         std::string name;
-        for (const std::string& line : c.operators) name += line + " ";
+        for (const std::string& line : c.operators)
+            name += line + " ";
         EXPECT_EQ(tiles_independent(c.operators, false), c.batch) << name;
         EXPECT_EQ(tiles_independent(c.operators, true), c.screen) << name;
     }

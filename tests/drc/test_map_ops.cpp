@@ -14,7 +14,9 @@ namespace {
 
 using reference::BandMap;
 
-std::unique_ptr<Map> make_map() { return allocate_map(); }
+std::unique_ptr<Map> make_map() {
+    return allocate_map();
+}
 
 // The first pixel where two maps differ, as text, or "" when they agree.
 std::string first_difference(const Map& got, const BandMap& want) {
@@ -30,9 +32,11 @@ struct RandomCase {
     const char* name;
     int boxes, size, dots;
 };
-constexpr RandomCase densities[] = {
-    {"empty", 0, 1, 0},  {"sparse", 6, 40, 30}, {"dense", 60, 30, 400},
-    {"thin", 200, 3, 50}, {"full", 8, 400, 0}};
+constexpr RandomCase densities[] = {{"empty", 0, 1, 0},
+                                    {"sparse", 6, 40, 30},
+                                    {"dense", 60, 30, 400},
+                                    {"thin", 200, 3, 50},
+                                    {"full", 8, 400, 0}};
 
 struct UnaryCase {
     const char* name;
@@ -112,9 +116,8 @@ TEST(MapOperators, ExpansionGivesThePixelsOfTheBandForm) {
             ASSERT_TRUE(expand(*r, *m, *x, c.xpcnt, c.reduction, nullptr));
             BandMap br = reference::from_map(r0), bm, bx, by;
             reference::expand(br, bm, bx, c.xpcnt, c.reduction);
-            EXPECT_EQ(first_difference(*r, br), "")
-                << "EXPR xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
-                << density.name;
+            EXPECT_EQ(first_difference(*r, br), "") << "EXPR xpcnt " << c.xpcnt << " reduction "
+                                                    << c.reduction << " on " << density.name;
 
             copy_map(*r, r0);
             copy_map(*s, s0);
@@ -122,19 +125,18 @@ TEST(MapOperators, ExpansionGivesThePixelsOfTheBandForm) {
             br = reference::from_map(r0);
             BandMap bs = reference::from_map(s0);
             reference::expand_with(br, bs, bm, bx, by, c.xpcnt, c.reduction);
-            EXPECT_EQ(first_difference(*r, br), "")
-                << "EXPRS R, xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
-                << density.name;
-            EXPECT_EQ(first_difference(*s, bs), "")
-                << "EXPRS S, xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
-                << density.name;
+            EXPECT_EQ(first_difference(*r, br), "") << "EXPRS R, xpcnt " << c.xpcnt << " reduction "
+                                                    << c.reduction << " on " << density.name;
+            EXPECT_EQ(first_difference(*s, bs), "") << "EXPRS S, xpcnt " << c.xpcnt << " reduction "
+                                                    << c.reduction << " on " << density.name;
         }
     }
 }
 
 void fill(Map& map, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) map.set(x, y);
+        for (int x = x0; x < x1; ++x)
+            map.set(x, y);
 }
 
 TEST(MapOperators, NotOfEmptyMapSetsEverythingButTheBorder) {
@@ -201,7 +203,8 @@ TEST(MapOperators, ReductionBeyondTheStepsOnlyCapturesGapsAlreadyThere) {
     ASSERT_TRUE(expand(*r, *m, *x, 2, 99, nullptr));
     EXPECT_TRUE(r->get(120, 120));
     EXPECT_TRUE(r->get(119, 119));
-    for (int col = 290; col < 350; ++col) EXPECT_FALSE(r->get(col, 120)) << col;
+    for (int col = 290; col < 350; ++col)
+        EXPECT_FALSE(r->get(col, 120)) << col;
 }
 
 TEST(MapOperators, ExpansionStopsAtOnceWhenThePollSaysSo) {

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 using zota::test::read_file;
 using zota::test::write_file;
 
-std::string zotadrc() { return zota::test::product_dir() + "/zotadrc"; }
+std::string zotadrc() {
+    return zota::test::product_dir() + "/zotadrc";
+}
 
 void drawing_with_gap(bool gap) {
     test::DrawingBuilder d;
@@ -29,8 +31,9 @@ void drawing_with_gap(bool gap) {
     d.box(5, gap ? 2300 : 4000, 0, 6000, 2000);
     d.save("TOP", 1);
     d.finish();
-    write_file("SP.CHK", "TITLE=spacing\nRESOLUTION=0.1\nDISTANCE=0.5\n"
-                         "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    write_file("SP.CHK",
+               "TITLE=spacing\nRESOLUTION=0.1\nDISTANCE=0.5\n"
+               "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
 }
 
 TEST(Program, StartUpNeedsTheDrawingFiles) {
@@ -90,9 +93,10 @@ TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
     const auto r = zota::test::run("ZOTA_FIXED_TIME=1 " + zotadrc() +
                                    " --batch cell=TOP check=SP.CHK start=1 2>&1");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "Cell: TOP   Check 1: spacing\n"
-                        "L=-0.5um B=-0.5um R=31.5um T=31.5um\n"
-                        "Completed!  1 Flags in 1 Checks\n");
+    EXPECT_EQ(r.output,
+              "Cell: TOP   Check 1: spacing\n"
+              "L=-0.5um B=-0.5um R=31.5um T=31.5um\n"
+              "Completed!  1 Flags in 1 Checks\n");
     EXPECT_EQ(read_file("ZOTADRC.SET"), "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
     // The next batch run reads the setup the first one left.
     EXPECT_EQ(zota::test::run(zotadrc() + " --batch >/dev/null 2>&1").status, 1);
@@ -142,7 +146,8 @@ TEST(Program, ShellCommandRunsAsTyped) {
                "key Space\n"
                "shot back.txt\n"
                "key Esc\n");
-    const auto r = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
+    const auto r =
+        zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("SHELL.TXT"), "typed\nagain\n");
     EXPECT_NE(read_file("back.txt").find("Checking Setup"), std::string::npos);
@@ -156,8 +161,9 @@ TEST(Program, PauseOffersTheHardcopyProgram) {
     write_file("drive/ZOTA5/prtscr",
                "#!/bin/sh\ncp \"$ZOTA_SCREEN_PNG\" COPY.PNG\necho \"$@\" > ARGS.TXT\n");
     fs::permissions("drive/ZOTA5/prtscr", fs::perms::owner_all);
-    write_file("SHOW.CHK", "TITLE=shown\nRESOLUTION=0.1\nDISTANCE=0.5\n"
-                           "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nDSPR,12,1\nPAUSE\n}\n");
+    write_file("SHOW.CHK",
+               "TITLE=shown\nRESOLUTION=0.1\nDISTANCE=0.5\n"
+               "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nDSPR,12,1\nPAUSE\n}\n");
     write_file("ZOTADRC.SET", "TOP\nSHOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\nPRTSCR /P\n\n\n\n\n");
     write_file("session.txt", "key F10\nkey Esc\n");
     write_file("run.txt", "key h\n");

@@ -12,14 +12,17 @@
 namespace zota::drc {
 namespace {
 
-std::unique_ptr<Map> blank() { return allocate_map(); }
+std::unique_ptr<Map> blank() {
+    return allocate_map();
+}
 
 // The set pixels of rows y0..y1 and columns x0..x1 as text, one row per line from the top,
 // '#' set and '.' clear.
 std::string picture(const Map& m, int x0, int y0, int x1, int y1) {
     std::string out;
     for (int y = y1; y >= y0; --y) {
-        for (int x = x0; x <= x1; ++x) out += m.get(x, y) ? '#' : '.';
+        for (int x = x0; x <= x1; ++x)
+            out += m.get(x, y) ? '#' : '.';
         out += '\n';
     }
     return out;
@@ -121,7 +124,8 @@ TEST(Raster, WireFollowsTheCheckersOutline) {
     Outline wide;
     ASSERT_GT(wide_path_outline(chain, 2, 11, PathArithmetic::checker, wide), 0);
     std::vector<Point64> points;
-    for (int i = 0; i < wide.count; ++i) points.push_back({wide.points[i].x, wide.points[i].y});
+    for (int i = 0; i < wide.count; ++i)
+        points.push_back({wide.points[i].x, wide.points[i].y});
     auto m = blank();
     fill_polygon(points, unit, *m);
     EXPECT_EQ(count_set(*m), 100 * 10);
@@ -139,28 +143,34 @@ TEST(Raster, OverlapModeMarksOnlyPixelsCoveredTwice) {
     const Case cases[] = {
         {"abutting boxes", {box_outline({0, 0}, {10, 10}), box_outline({10, 0}, {20, 10})}, 0},
         {"boxes sharing a top and a bottom",
-         {box_outline({0, 0}, {10, 10}), box_outline({0, 10}, {10, 20})}, 0},
-        {"one column in common", {box_outline({0, 0}, {10, 10}), box_outline({9, 0}, {20, 10})},
+         {box_outline({0, 0}, {10, 10}), box_outline({0, 10}, {10, 20})},
+         0},
+        {"one column in common",
+         {box_outline({0, 0}, {10, 10}), box_outline({9, 0}, {20, 10})},
          10},
         {"L-shaped polygon alone",
-         {{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}, {0, 0}}}, 0},
+         {{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}, {0, 0}}},
+         0},
         {"box inside a box", {box_outline({0, 0}, {10, 10}), box_outline({2, 2}, {5, 5})}, 9},
     };
     for (const Case& c : cases) {
         auto m = blank(), r = blank();
-        for (const auto& shape : c.shapes) fill_polygon(shape, unit, *m, r.get());
+        for (const auto& shape : c.shapes)
+            fill_polygon(shape, unit, *m, r.get());
         EXPECT_EQ(count_set(*r), c.overlaps) << c.name;
     }
     auto m = blank(), r = blank();
     fill_box({0, 0}, {10, 10}, unit, *m, r.get());
     fill_box({9, 0}, {20, 10}, unit, *m, r.get());
-    for (int y = 0; y < 10; ++y) EXPECT_TRUE(r->get(9, y)) << y;
+    for (int y = 0; y < 10; ++y)
+        EXPECT_TRUE(r->get(9, y)) << y;
     EXPECT_EQ(count_set(*r), 10);
 }
 
 TEST(Raster, OutlinesLongerThanTheCapacityStayInside) {
     std::vector<Point64> zigzag;
-    for (int i = 0; i < 2000; ++i) zigzag.push_back({i % 2 ? 600 : 10, 10 + i / 4});
+    for (int i = 0; i < 2000; ++i)
+        zigzag.push_back({i % 2 ? 600 : 10, 10 + i / 4});
     zigzag.push_back(zigzag.front());
     PixelOutline outline;
     pixel_outline(zigzag.data(), static_cast<int>(zigzag.size()), unit, outline);

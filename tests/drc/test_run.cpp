@@ -43,8 +43,9 @@ constexpr const char* two_checks =
 void build_metal_drawing() {
     DrawingBuilder d;
     d.begin();
-    for (int x = 0; x <= 98000; x += 4000) d.box(5, x, 20000, x + 2000, 22000);
-    d.box(5, 0, 0, 1000, 1000);          // corners of the extent: 0..100 um by 0..40 um
+    for (int x = 0; x <= 98000; x += 4000)
+        d.box(5, x, 20000, x + 2000, 22000);
+    d.box(5, 0, 0, 1000, 1000);  // corners of the extent: 0..100 um by 0..40 um
     d.box(5, 99000, 39000, 100000, 40000);
     auto middle = [](int k) { return 15750 + 31500 * (k % 4); };
     auto row = [](int k) { return k < 4 ? 8000 : 36000; };
@@ -70,7 +71,7 @@ void set_up(Checker& checker, int threads = 1) {
 }
 
 class Runs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("ZOTA_FIXED_TIME", "1", 1); }
     void TearDown() override { unsetenv("ZOTA_FIXED_TIME"); }
 };
@@ -105,7 +106,8 @@ TEST_F(Runs, FileDestinationAppendsToTheSummary) {
     RecordingDisplay display;
     run_checks(checker, display);
     const std::string first = read_file("ZOTADRC.SUM");
-    EXPECT_EQ(first.rfind("an earlier run\r\n\r\n=== ZOTA Layer Logic DRC Flag Summary ===", 0), 0u);
+    EXPECT_EQ(first.rfind("an earlier run\r\n\r\n=== ZOTA Layer Logic DRC Flag Summary ===", 0),
+              0u);
     checker.setup[finishing_check_field] = "2";
     run_checks(checker, display);
     const std::string second = read_file("ZOTADRC.SUM");
@@ -170,7 +172,8 @@ TEST_F(Runs, ChecksThatCannotRunAreRefusedWithAReason) {
     ScratchDir dir;
     build_metal_drawing();
     std::string many = "TITLE=many\nOPERATORS={\n";
-    for (int i = 0; i < 200; ++i) many += "NOTR\n";
+    for (int i = 0; i < 200; ++i)
+        many += "NOTR\n";
     many += "}\nTITLE=far\nRESOLUTION=0.1\nDISTANCE=40\nOPERATORS={NOTR\nTESTR}\n";
     ASSERT_TRUE(write_file("METAL.CHK", many));
     Checker checker;
@@ -188,7 +191,8 @@ TEST_F(Runs, ChecksThatCannotRunAreRefusedWithAReason) {
 TEST_F(Runs, SyntaxErrorsAreReportedInEveryTileAndRunGoesOn) {
     ScratchDir dir;
     build_metal_drawing();
-    ASSERT_TRUE(write_file("METAL.CHK", "TITLE=s\nRESOLUTION=0.1\nOPERATORS={\nSETR\nMAP\nTESTR\n}\n"));
+    ASSERT_TRUE(
+        write_file("METAL.CHK", "TITLE=s\nRESOLUTION=0.1\nOPERATORS={\nSETR\nMAP\nTESTR\n}\n"));
     Checker checker;
     set_up(checker);
     RecordingDisplay display;
@@ -201,8 +205,9 @@ TEST_F(Runs, SyntaxErrorsAreReportedInEveryTileAndRunGoesOn) {
 TEST_F(Runs, NotOnEmptyMapsFlagsEveryTile) {
     ScratchDir dir;
     build_metal_drawing();
-    ASSERT_TRUE(write_file("METAL.CHK", "TITLE=n\nRESOLUTION=0.1\nOPERATORS={\nMAP,9\nNOTR\nTESTR\n}\n"
-                                        "TITLE=m\nOPERATORS={\nMAP,5\nTESTR\n}\n"));
+    ASSERT_TRUE(write_file("METAL.CHK",
+                           "TITLE=n\nRESOLUTION=0.1\nOPERATORS={\nMAP,9\nNOTR\nTESTR\n}\n"
+                           "TITLE=m\nOPERATORS={\nMAP,5\nTESTR\n}\n"));
     Checker checker;
     set_up(checker);
     RecordingDisplay display;
@@ -223,8 +228,8 @@ TEST_F(Runs, EndsOfTheCheckList) {
          "1", "9", 1},
         {"finishing number", "TITLE=a\nOPERATORS={}\nTITLE=b\nOPERATORS={}\nTITLE=c\nOPERATORS={}",
          "1", "2", 2},
-        {"finishing before starting runs one", "TITLE=a\nOPERATORS={}\nTITLE=b\nOPERATORS={}",
-         "2", "1", 1},
+        {"finishing before starting runs one", "TITLE=a\nOPERATORS={}\nTITLE=b\nOPERATORS={}", "2",
+         "1", 1},
         {"garbage", "\x01\xff}}{{==,,;;\n\n=\x80", "1", "5", 0},
     };
     for (const Case& c : cases) {
@@ -270,7 +275,8 @@ TEST_F(Runs, BrokenCellFilesAreFatalOrReadAsFarAsTheyGo) {
         {"garbage", std::string(5000, '\x7f'), RunEnd::completed},
         {"paths with vertex chains that loop",
          std::string(18, '\0') + std::string("\x05\x00\x00\x00\x00\x00\x01\x00", 8) +
-             std::string(8, '\0') + std::string("\x01\x00\x10\x00\x00\x00\x10\x00\x00\x00\x01\x00", 12),
+             std::string(8, '\0') +
+             std::string("\x01\x00\x10\x00\x00\x00\x10\x00\x00\x00\x01\x00", 12),
          RunEnd::completed},
     };
     for (const Case& c : cases) {

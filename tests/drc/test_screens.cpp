@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 using zota::test::read_file;
 using zota::test::write_file;
 
-std::string zotadrc() { return zota::test::product_dir() + "/zotadrc"; }
+std::string zotadrc() {
+    return zota::test::product_dir() + "/zotadrc";
+}
 
 void copy_examples(const std::string& to) {
     std::error_code ec;
@@ -35,24 +37,24 @@ TEST(Screens, SetupSessionDrivenByAScript) {
     copy_examples(dir.path());
     const char* script =
         "shot start.txt\n"
-        "type spacing\n"   // the cell name turns to upper case when the field is left
+        "type spacing\n"  // the cell name turns to upper case when the field is left
         "key Enter\n"
         "type SPACING\n"   // a check file without extension gets .CHK
         "key Down\n"       // Down: the next field of the same column
         "type Run1.sum\n"  // file names keep their case
         "key Down\n"
-        "type lpt9\n"      // no printer of that name: the destination becomes empty
+        "type lpt9\n"  // no printer of that name: the destination becomes empty
         "key Enter\n"
-        "type 0\n"         // a starting check of 0 becomes 1
+        "type 0\n"  // a starting check of 0 becomes 1
         "key Right\n"
-        "key Right\n"      // Right wraps round the row, back to the starting number
-        "key Down\n"       // Enable HCPY below it
-        "type y\n"         // turned off again: PAUSE is on
+        "key Right\n"  // Right wraps round the row, back to the starting number
+        "key Down\n"   // Enable HCPY below it
+        "type y\n"     // turned off again: PAUSE is on
         "key Down\n"
         "key Down\n"
-        "type 0.123\n"     // made whole basic units, with the unit name
+        "type 0.123\n"  // made whole basic units, with the unit name
         "key Enter\n"
-        "type 0.5\n"       // made whole resolution cells
+        "type 0.5\n"  // made whole resolution cells
         "key Enter\n"
         "shot normalised.txt\n"
         "key F4\n"
@@ -60,7 +62,7 @@ TEST(Screens, SetupSessionDrivenByAScript) {
         "key F2\n"
         "shot listing.txt\n"
         "key Esc\n"
-        "key Up\n"         // from the cell name up: round to Area Left, then up the column
+        "key Up\n"  // from the cell name up: round to Area Left, then up the column
         "key Up\n"
         "key Up\n"
         "key Up\n"
@@ -71,9 +73,11 @@ TEST(Screens, SetupSessionDrivenByAScript) {
         "shot after_run.txt\n"
         "key Esc\n";
     ASSERT_TRUE(write_file("session.txt", script));
-    const auto r = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
+    const auto r =
+        zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
-    for (const char* shot : {"start.txt", "normalised.txt", "reset.txt", "listing.txt", "after_run.txt"})
+    for (const char* shot :
+         {"start.txt", "normalised.txt", "reset.txt", "listing.txt", "after_run.txt"})
         EXPECT_TRUE(zota::test::matches_golden(std::string("drc/screen_") + shot, read_file(shot)))
             << shot;
     EXPECT_EQ(read_file("ZOTADRC.SET"),
@@ -96,19 +100,24 @@ TEST(Screens, SetupScreenOnARealTerminal) {
         }
         return false;
     };
-    ASSERT_EQ(zota::test::run(tmux + "new-session -d -x 80 -y 25 'env TERM=xterm-256color "
-                                      "ZOTA_SCREEN=headless " + zotadrc() + "; sleep 5'").status,
+    ASSERT_EQ(zota::test::run(tmux +
+                              "new-session -d -x 80 -y 25 'env TERM=xterm-256color "
+                              "ZOTA_SCREEN=headless " +
+                              zotadrc() + "; sleep 5'")
+                  .status,
               0);
     EXPECT_TRUE(wait_for("Checking Setup"));
     zota::test::run(tmux + "send-keys width Enter WIDTH.CHK Enter");
     EXPECT_TRUE(wait_for("Name of Check File WIDTH.CHK"));
     EXPECT_NE(capture().find("Name of Cell to DRC WIDTH "), std::string::npos);
     zota::test::run(tmux + "send-keys F10");
-    for (int i = 0; i < 100 && read_file("ZOTADRC.SUM").find("Completed!") == std::string::npos; ++i)
+    for (int i = 0; i < 100 && read_file("ZOTADRC.SUM").find("Completed!") == std::string::npos;
+         ++i)
         usleep(50000);
     const std::string at_end = capture();
     zota::test::run(tmux + "send-keys Escape");
-    for (int i = 0; i < 100 && !fs::exists("ZOTADRC.SET"); ++i) usleep(50000);
+    for (int i = 0; i < 100 && !fs::exists("ZOTADRC.SET"); ++i)
+        usleep(50000);
     zota::test::run(tmux + "kill-server");
     EXPECT_NE(read_file("ZOTADRC.SUM").find("Completed!  3 Flags\r\n"), std::string::npos)
         << at_end;
@@ -117,7 +126,7 @@ TEST(Screens, SetupScreenOnARealTerminal) {
 
 // The graphics screen at each PAUSE of the first tile, as a PNG.
 class ShotDisplay : public ScreenDisplay {
-public:
+  public:
     int shots = 0;
     PauseChoice pause(bool) override {
         if (shots < 2) {

@@ -41,8 +41,7 @@ TEST(Setup, DefaultsNormaliseWithHardcopyOffBecausePauseIsOn) {
     EXPECT_EQ(setup[enable_hcpy_field], "n");
     EXPECT_EQ(setup[cell_name_field], "???");
     EXPECT_EQ(setup[summary_destination_field], "FILE");
-    EXPECT_EQ(setup_text(setup),
-              "???\n???.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
+    EXPECT_EQ(setup_text(setup), "???\n???.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
 }
 
 TEST(Setup, NormalisedFields) {
@@ -71,7 +70,7 @@ TEST(Setup, NormalisedFields) {
         {enable_pause_field, "y", "y"},
         {resolution_field, "0.3", "0.3um"},
         {resolution_field, "0.0001", "0.001um"},  // at least one basic unit
-        {distance_field, "0.45", "0.5um"},         // whole resolution cells of 0.1 (default res)
+        {distance_field, "0.45", "0.5um"},        // whole resolution cells of 0.1 (default res)
         {area_left_field, "-12.5", "-12.5um"},
         {area_left_field, "junk", "0um"},
         {area_bottom_field, "123456789012", "1.23457e+11u"},

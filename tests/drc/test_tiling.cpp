@@ -37,7 +37,8 @@ TEST(Tiling, ResolutionAndDistanceBecomeWholeCells) {
     };
     for (const Case& c : cases) {
         const CheckQuantities q = quantities(c.scale, c.res, c.dst);
-        const std::string name = "scale " + std::to_string(c.scale) + " res " + std::to_string(c.res);
+        const std::string name =
+            "scale " + std::to_string(c.scale) + " res " + std::to_string(c.res);
         EXPECT_DOUBLE_EQ(q.wmlt, c.wmlt) << name;
         EXPECT_NEAR(q.res, c.res_out, 1e-12) << name;
         EXPECT_NEAR(q.dst, c.dst_out, 1e-12) << name;
@@ -73,7 +74,8 @@ std::vector<TileWindow> all_tiles(const CheckQuantities& q, const TileArea& area
                                   const std::string& left = "", const std::string& bottom = "") {
     std::vector<TileWindow> tiles;
     TileWindow w = first_tile(q, area, left, bottom);
-    do tiles.push_back(w);
+    do
+        tiles.push_back(w);
     while (next_tile(q, area, w) && tiles.size() < 1000);
     return tiles;
 }
@@ -95,7 +97,7 @@ TEST(Tiling, TilesGoRowByRowFromTheBottomLeft) {
     const TileArea area{0, 0, 70000, 40000};
     const std::vector<TileWindow> tiles = all_tiles(q, area);
     ASSERT_EQ(tiles.size(), 6u);  // three across, two up
-    const long expected[6][2] = {{-500, -500}, {31000, -500}, {62500, -500},
+    const long expected[6][2] = {{-500, -500},  {31000, -500},  {62500, -500},
                                  {-500, 31000}, {31000, 31000}, {62500, 31000}};
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         EXPECT_EQ(tiles[i].wl, expected[i][0]) << i;

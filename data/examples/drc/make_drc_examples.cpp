@@ -41,7 +41,8 @@ struct Drawing {
         ok = ok && append_box(store, layer, l, b, r, t) != 0;
     }
     void path(int layer, int width, const std::vector<IntPoint>& points) {
-        ok = ok && append_path(store, layer, width, points.data(), static_cast<int>(points.size())) != 0;
+        ok = ok &&
+             append_path(store, layer, width, points.data(), static_cast<int>(points.size())) != 0;
     }
     void place(int cell, int x, int y) { ok = ok && append_instance(store, 0, cell, x, y, 0) != 0; }
     int save(const std::string& name, int rank) {
@@ -75,17 +76,26 @@ void spacing_violation(Drawing& d, Site c, int which) {
 
 void width_violation(Drawing& d, Site c, int which) {
     switch (which) {
-        case 0: d.box(metal, c.x - 150, c.y - 1500, c.x + 150, c.y + 1500); break;
-        case 1: d.path(metal, 300, {{c.x - 2000, c.y}, {c.x, c.y}, {c.x, c.y + 2000}}); break;
-        default: d.box(metal, c.x - 1500, c.y - 150, c.x + 1500, c.y + 150); break;
+        case 0:
+            d.box(metal, c.x - 150, c.y - 1500, c.x + 150, c.y + 1500);
+            break;
+        case 1:
+            d.path(metal, 300, {{c.x - 2000, c.y}, {c.x, c.y}, {c.x, c.y + 2000}});
+            break;
+        default:
+            d.box(metal, c.x - 1500, c.y - 150, c.x + 1500, c.y + 150);
+            break;
     }
 }
 
 void layer_spacing_violation(Drawing& d, Site c, int which) {
     switch (which) {
         case 0:  // a contact 0.15 um from a poly polygon
-            d.path(poly, 0, {{c.x - 1000, c.y - 1500}, {c.x, c.y - 1500}, {c.x, c.y + 1500},
-                             {c.x - 1000, c.y - 1500}});
+            d.path(poly, 0,
+                   {{c.x - 1000, c.y - 1500},
+                    {c.x, c.y - 1500},
+                    {c.x, c.y + 1500},
+                    {c.x - 1000, c.y - 1500}});
             d.box(contact, c.x + 150, c.y, c.x + 350, c.y + 200);
             break;
         case 1:  // 0.1 um from a poly box
@@ -126,32 +136,55 @@ void enclosure_violation(Drawing& d, Site c, int which) {
 
 const std::vector<Example>& examples() {
     static const std::vector<Example> list = {
-        {"SPACING", "M1UNIT", 31500, [](Drawing& d) { d.box(metal, 0, 0, 2000, 2000); },
-         {{0, 0}, {2, 0}, {1, 1}}, spacing_violation},
-        {"WIDTH", "WUNIT", 31500, [](Drawing& d) { d.box(metal, 0, 0, 2000, 2000); },
-         {{1, 0}, {0, 1}, {2, 1}}, width_violation},
-        {"LAYERSP", "PCUNIT", 31800,
+        {"SPACING",
+         "M1UNIT",
+         31500,
+         [](Drawing& d) { d.box(metal, 0, 0, 2000, 2000); },
+         {{0, 0}, {2, 0}, {1, 1}},
+         spacing_violation},
+        {"WIDTH",
+         "WUNIT",
+         31500,
+         [](Drawing& d) { d.box(metal, 0, 0, 2000, 2000); },
+         {{1, 0}, {0, 1}, {2, 1}},
+         width_violation},
+        {"LAYERSP",
+         "PCUNIT",
+         31800,
          [](Drawing& d) {
              d.box(poly, 0, 0, 600, 3000);
              d.box(contact, 1600, 1000, 1800, 1200);
          },
-         {{0, 0}, {1, 1}, {2, 0}}, layer_spacing_violation},
-        {"OVERLAP", "OVUNIT", 31800,
+         {{0, 0}, {1, 1}, {2, 0}},
+         layer_spacing_violation},
+        {"OVERLAP",
+         "OVUNIT",
+         31800,
          [](Drawing& d) {
-             d.box(poly, 0, 0, 1000, 600);     // two poly boxes that abut
+             d.box(poly, 0, 0, 1000, 600);  // two poly boxes that abut
              d.box(poly, 1000, 0, 2000, 600);
              d.box(contact, 2000, 0, 2200, 200);  // a contact abutting poly
-             d.path(poly, 0, {{0, 1000}, {1500, 1000}, {1500, 1500}, {500, 1500}, {500, 2500},
-                              {0, 2500}, {0, 1000}});  // an L of poly
+             d.path(poly, 0,
+                    {{0, 1000},
+                     {1500, 1000},
+                     {1500, 1500},
+                     {500, 1500},
+                     {500, 2500},
+                     {0, 2500},
+                     {0, 1000}});  // an L of poly
              d.box(contact, 2500, 1000, 2700, 1200);
          },
-         {{2, 0}, {0, 1}}, overlap_violation},
-        {"ENCLOSE", "ENUNIT", 15900,
+         {{2, 0}, {0, 1}},
+         overlap_violation},
+        {"ENCLOSE",
+         "ENUNIT",
+         15900,
          [](Drawing& d) {
              d.box(metal, 0, 0, 1000, 1000);
              d.box(contact, 400, 400, 600, 600);
          },
-         {{0, 0}, {1, 1}, {2, 0}}, enclosure_violation},
+         {{0, 0}, {1, 1}, {2, 0}},
+         enclosure_violation},
     };
     return list;
 }
