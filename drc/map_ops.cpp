@@ -11,6 +11,17 @@ using Word = std::uint64_t;
 constexpr Word left_column = Word{1} << 63;  // column 0 of a row's first word
 constexpr Word right_column = 1;             // column 639 of a row's last word
 
+// Two words as one value for the compiler's vector operations (SSE2 on every x86-64).
+typedef Word Pair __attribute__((vector_size(16)));
+inline Pair load_pair(const Word* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_pair(Word* p, Pair v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 // A row moved one column right: at column x the pixel of x - 1.
 inline void row_right(const Word* src, Word* out) {
     out[0] = src[0] >> 1;
@@ -66,9 +77,47 @@ void xor_into(Map& r, const Map& s) {
         r.words[i] ^= s.words[i];
 }
 
+namespace {
+
+// One row of dst |= src moved right (or left), two words at a time: the word before (after)
+// each pair is read from memory, which for the first (last) word of a row is the row beside
+// it; its bit is masked off there, as nothing comes from beyond the map. Needs rows beside
+// the row inside the map, and dst distinct from src.
+inline void row_pairs_right(Word* out, const Word* in) {
+    constexpr Word all = ~Word{0};
+    for (int k = 0; k < row_words / 2; ++k) {
+        const int w = 2 * k;
+        Pair carry = load_pair(in + w - 1) << 63;
+        if (k == 0) carry &= Pair{0, all};
+        store_pair(out + w, load_pair(out + w) | (load_pair(in + w) >> 1) | carry);
+    }
+}
+
+inline void row_pairs_left(Word* out, const Word* in) {
+    constexpr Word all = ~Word{0};
+    for (int k = 0; k < row_words / 2; ++k) {
+        const int w = 2 * k;
+        Pair carry = load_pair(in + w + 1) >> 63;
+        if (k == row_words / 2 - 1) carry &= Pair{all, 0};
+        store_pair(out + w, load_pair(out + w) | (load_pair(in + w) << 1) | carry);
+    }
+}
+
+inline void row_or(Word* out, const Word* in) {
+    for (int w = 0; w < row_words; w += 2)
+        store_pair(out + w, load_pair(out + w) | load_pair(in + w));
+}
+
+}  // namespace
+
 void or_moved_right(Map& dst, const Map& src) {
     Word moved[row_words];
+    const bool apart = &dst != &src;
     for (int y = 0; y < map_size; ++y) {
+        if (apart && y > 0) {
+            row_pairs_right(dst.row(y), src.row(y));
+            continue;
+        }
         row_right(src.row(y), moved);
         Word* out = dst.row(y);
         for (int w = 0; w < row_words; ++w)
@@ -78,7 +127,12 @@ void or_moved_right(Map& dst, const Map& src) {
 
 void or_moved_left(Map& dst, const Map& src) {
     Word moved[row_words];
+    const bool apart = &dst != &src;
     for (int y = 0; y < map_size; ++y) {
+        if (apart && y < map_size - 1) {
+            row_pairs_left(dst.row(y), src.row(y));
+            continue;
+        }
         row_left(src.row(y), moved);
         Word* out = dst.row(y);
         for (int w = 0; w < row_words; ++w)
@@ -88,34 +142,35 @@ void or_moved_left(Map& dst, const Map& src) {
 
 void or_moved_up(Map& dst, const Map& src) {
     // From the top down, so that a row is read before it receives (dst may be src).
-    for (int y = map_size - 1; y >= 1; --y) {
-        Word* out = dst.row(y);
-        const Word* in = src.row(y - 1);
-        for (int w = 0; w < row_words; ++w)
-            out[w] |= in[w];
-    }
+    for (int y = map_size - 1; y >= 1; --y)
+        row_or(dst.row(y), src.row(y - 1));
 }
 
 void or_moved_down(Map& dst, const Map& src) {
-    for (int y = 0; y < map_size - 1; ++y) {
-        Word* out = dst.row(y);
-        const Word* in = src.row(y + 1);
-        for (int w = 0; w < row_words; ++w)
-            out[w] |= in[w];
-    }
+    for (int y = 0; y < map_size - 1; ++y)
+        row_or(dst.row(y), src.row(y + 1));
 }
 
 void gap_capture(const Map& x, Map& m) {
+    // Two words at a time. The neighbours of a row's first and last word are read from the
+    // rows beside it (always inside the map for rows 1..638); what they carry into columns 0
+    // and 639 is masked off, as the pixels beyond the map count as clear.
+    constexpr Word all = ~Word{0};
+    const Pair edge_masks[row_words / 2] = {
+        {all & ~left_column, all}, {all, all}, {all, all}, {all, all}, {all, all & ~right_column}};
     for (int y = 1; y < map_size - 1; ++y) {
-        const Word* __restrict row = x.row(y);
-        const Word* __restrict above = x.row(y + 1);
-        const Word* __restrict below = x.row(y - 1);
-        Word* __restrict out = m.row(y);
-        for (int w = 0; w < row_words; ++w) {
-            // At each column: whether the pixel left of it and the one right of it are set.
-            const Word left = (row[w] >> 1) | (w > 0 ? row[w - 1] << 63 : 0);
-            const Word right = (row[w] << 1) | (w + 1 < row_words ? row[w + 1] >> 63 : 0);
-            out[w] |= ~row[w] & ((left & right) | (above[w] & below[w]));
+        const Word* row = x.row(y);
+        const Word* above = x.row(y + 1);
+        const Word* below = x.row(y - 1);
+        Word* out = m.row(y);
+        for (int k = 0; k < row_words / 2; ++k) {
+            const int w = 2 * k;
+            const Pair here = load_pair(row + w);
+            const Pair left = (here >> 1) | (load_pair(row + w - 1) << 63);
+            const Pair right = (here << 1) | (load_pair(row + w + 1) >> 63);
+            const Pair vertical = load_pair(above + w) & load_pair(below + w);
+            const Pair caught = ~here & (((left & right) & edge_masks[k]) | vertical);
+            store_pair(out + w, load_pair(out + w) | caught);
         }
     }
 }
