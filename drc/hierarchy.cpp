@@ -82,6 +82,7 @@ struct Hierarchy::Walk {
     const AbortPoll& poll;
     FatalError error = FatalError::none;
     bool stopped = false;
+    unsigned placements_seen = 0;
     std::vector<Point64> points;
     std::vector<IntPoint> chain;
     Outline wide;
@@ -363,7 +364,8 @@ void Hierarchy::walk_level(Walk& walk, int cell, int depth, int parent_rank,
             return;
         }
         draw_shapes(walk, *s, placed);
-        if (walk.poll && walk.poll()) {
+        // The keyboard is looked at every so many placements: a tile may hold thousands.
+        if (walk.poll && (++walk.placements_seen & 255) == 0 && walk.poll()) {
             walk.stopped = true;
             return;
         }
@@ -383,6 +385,7 @@ FatalError Hierarchy::map_layers(int cell, const LayerSet& layers, const TileWin
               poll,
               FatalError::none,
               false,
+              0,
               {},
               {},
               {},
