@@ -154,6 +154,7 @@ TEST(Interpreter, OverlapOfTwoLayersLeavesTheSharedColumn) {
     EXPECT_TRUE(tile.registers.r->get(138, 199));
     EXPECT_EQ(tile.r_count(), 2 * 21);
     tile.files.flush();
+    EXPECT_TRUE(zota::test::matches_golden("drc/ZOTADR0_overlap.MAP", read_file("ZOTADR0.MAP")));
     Map union_map;
     ASSERT_TRUE(decode_map_file(read_file("ZOTADR0.MAP"), union_map));
     EXPECT_EQ(count_set(union_map), 40 * 20 + 21 * 20 - 20);
