@@ -9,6 +9,7 @@
 #include "drc/map_files.h"
 #include "drc/run.h"
 #include "run_fixture.h"
+#include "platform/system.h"
 #include "tests/support/golden.h"
 
 namespace zota::drc {
@@ -166,6 +167,35 @@ TEST_F(Runs, WorkerThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(one_summary, many_summary);
     EXPECT_EQ(one_maps, many_maps);
     EXPECT_NE(one_summary.find("syntax M,1"), std::string::npos);
+}
+
+TEST_F(Runs, HardcopyRunsOnlyWhenEnabledAndNamed) {
+    ScratchDir dir;
+    build_metal_drawing();
+    ASSERT_TRUE(write_file("METAL.CHK", "TITLE=copy\nRESOLUTION=0.1\nOPERATORS={\nHCPY\nPAUSE\n}\n"));
+    Checker checker;
+    set_up(checker);
+    checker.setup[finishing_check_field] = "1";
+    checker.setup[enable_pause_field] = "n";
+    checker.setup[enable_hcpy_field] = "y";
+    checker.setup[hcpy_command_field] = "PRTSC /X";
+    normalise_setup(checker.setup, checker.q, setup_context(checker));
+    checker.setup[area_left_field] = "94";  // the last tile of the top row only
+    checker.setup[area_bottom_field] = "31";
+    RecordingDisplay display;
+    run_checks(checker, display);
+    EXPECT_EQ(display.of("hardcopy"),
+              "hardcopy " + sys::host_command("\\ZOTA5\\PRTSC /X") +
+                  " | Check 1: copy | Cell: TOP   Date: 01/01/00   Time: 00:00:00");
+    EXPECT_EQ(display.of("wait"), "wait") << "PAUSE without Enable PAUSE is a short wait";
+
+    checker.setup[hcpy_command_field] = "";
+    checker.setup[area_left_field] = "94";
+    checker.setup[area_bottom_field] = "31";
+    normalise_setup(checker.setup, checker.q, setup_context(checker));
+    RecordingDisplay quiet;
+    run_checks(checker, quiet);
+    EXPECT_EQ(quiet.of("hardcopy"), "") << "no command line, no hardcopy";
 }
 
 TEST_F(Runs, ChecksThatCannotRunAreRefusedWithAReason) {
