@@ -13,7 +13,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libncurses-dev libpng-dev libcairo2-dev
           hershey-fonts-data console-setup-linux
-          clang libclang-rt-14-dev
+          clang clang-format libclang-rt-14-dev
           ngspice xvfb xauth tmux)
 
 install_packages() {
