@@ -8,8 +8,8 @@
 #include "drawing_fixture.h"
 #include "drc/map_files.h"
 #include "drc/run.h"
-#include "run_fixture.h"
 #include "platform/system.h"
+#include "run_fixture.h"
 #include "tests/support/golden.h"
 
 namespace zota::drc {
@@ -172,7 +172,8 @@ TEST_F(Runs, WorkerThreadsWriteWhatOneThreadWrites) {
 TEST_F(Runs, HardcopyRunsOnlyWhenEnabledAndNamed) {
     ScratchDir dir;
     build_metal_drawing();
-    ASSERT_TRUE(write_file("METAL.CHK", "TITLE=copy\nRESOLUTION=0.1\nOPERATORS={\nHCPY\nPAUSE\n}\n"));
+    ASSERT_TRUE(
+        write_file("METAL.CHK", "TITLE=copy\nRESOLUTION=0.1\nOPERATORS={\nHCPY\nPAUSE\n}\n"));
     Checker checker;
     set_up(checker);
     checker.setup[finishing_check_field] = "1";
