@@ -13,6 +13,7 @@
 #include "drc/run_display.h"
 #include "drc/setup_screen.h"
 #include "platform/console.h"
+#include "platform/host_checks.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -57,28 +58,20 @@ StartupStatus start_up(Checker& checker) {
 namespace {
 
 constexpr const char* usage =
-    "usage: zotadrc [--script FILE [--run-script FILE]]\n"
+    "usage: zotadrc [--script FILE]\n"
     "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
     "FIELD: cell check summary destination start finish hcpy pause hcpyline\n"
     "       resolution distance left bottom\n";
 
-// Whether a graphics screen can be had for the runs: a window needs a display, a headless run
-// needs nothing.
-bool graphics_available() {
-    if (sys::headless_run()) return true;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-int interactive(const std::string& run_script) {
+int interactive() {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
         std::printf("%s\n", startup_message(status));
         return 1;
     }
-    if (!graphics_available()) {
+    // The runs need a graphics screen: a window needs a display, a headless run nothing.
+    if (!sys::graphics_adapter_present()) {
         std::printf("VGA or SVGA Required!\n");
         return 1;
     }
@@ -109,7 +102,7 @@ int interactive(const std::string& run_script) {
                 reset_setup(checker.setup);
                 break;
             case SetupExit::go: {
-                ScreenDisplay display(run_script);
+                ScreenDisplay display;
                 const RunResult result = run_checks(checker, display);
                 display.close();
                 if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
@@ -134,12 +127,7 @@ int interactive(const std::string& run_script) {
 int zotadrc_main(int argc, char** argv) {
     platform::take_script_argument(argc, argv);
     std::vector<std::string> words(argv + 1, argv + argc);
-    std::string run_script;
-    if (words.size() == 2 && words[0] == "--run-script") {
-        run_script = words[1];
-        words.clear();
-    }
-    if (words.empty()) return interactive(run_script);
+    if (words.empty()) return interactive();
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});
     std::fputs(usage, stderr);
     return batch_failed;

@@ -2,14 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
-#include "platform/console.h"
 #include "platform/hardcopy.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
-#include "platform/script.h"
 
 namespace zota::drc {
 
@@ -35,21 +32,8 @@ std::string format_window_line(const char* format, double a, double b, const std
 
 bool ScreenDisplay::ensure_open() {
     if (!screen::screen_is_open()) {
-        bool opened = false;
-        std::string script = platform::script_path();
-        if (console::console_is_open() && console::headless()) {
-            // The session's script belongs to the setup screen; the run gets its own.
-            const std::string session = script;
-            script = run_script_;
-            ::setenv("ZOTA_SCREEN", "headless", 1);
-            platform::set_script_path(script);
-            opened = screen::open_screen(640, 480);
-            platform::set_script_path(session);
-        } else {
-            opened = screen::open_screen(640, 480);
-        }
-        if (!opened) return false;
-        no_input = screen::headless() && script.empty();
+        // In a headless session the run's screen plays on in the session's one script.
+        if (!screen::open_screen(640, 480)) return false;
         screen::set_end_of_script_keys({keys::space});
     }
     if (!open_) {
@@ -157,7 +141,7 @@ void ScreenDisplay::refused(const std::string& text) {
 }
 
 bool ScreenDisplay::poll_abort() {
-    if (!screen::screen_is_open() || no_input) return abort_pending;
+    if (!screen::screen_is_open()) return abort_pending;
     // One key a poll: a flood of keys (a script's end keys) fills the type-ahead and stops.
     if (typed.size() < type_ahead && screen::key_available()) {
         const int key = screen::read_key();
@@ -220,7 +204,6 @@ PauseChoice ScreenDisplay::pause(bool enabled) {
         wait_ticks(36);
         return abort_pending ? PauseChoice::abort : PauseChoice::go_on;
     }
-    if (no_input) return PauseChoice::go_on;
     const std::string prompt = "SPACE=Continue  H=Hardcopy  ESC=Abort";
     screen::draw_text_cells(2, 30, prompt.c_str(), static_cast<int>(prompt.size()), white, black);
     screen::present();
@@ -266,11 +249,6 @@ void ScreenDisplay::completed() {
     screen::clear_text_window(1, 1, text_columns, text_rows, black);
     const std::string text = "Completed ... Press a Key!";
     int row = 2;
-    if (no_input) {
-        screen::draw_text_cells(24, row, text.c_str(), static_cast<int>(text.size()), white, black);
-        screen::present();
-        return;
-    }
     typed.clear();  // the message waits for a key pressed after it is shown
     long moved = screen::tick_count();
     for (;;) {

@@ -17,12 +17,9 @@ namespace zota::drc {
 
 class ScreenDisplay : public RunDisplay {
   public:
-    // In a headless session the setup screen plays the session's script; the graphics screen
-    // plays `run_script` (from its start, each time a run opens it, with Space for every key
-    // it waits for once that has run out). Without a run script such a run takes no input at
-    // all: pauses and the completed message do not wait, and nothing aborts it.
-    explicit ScreenDisplay(std::string run_script = {}) : run_script_(std::move(run_script)) {}
-
+    // In a headless session the graphics screen takes its keys from the session's script
+    // after those of the setup screen, and Space for every key it waits for once the script
+    // has run out.
     bool watched() const override { return true; }
     void begin_check() override;
     void status(const RunStatus& status) override;
@@ -51,11 +48,9 @@ class ScreenDisplay : public RunDisplay {
     void wait_ticks(long ticks);
     void drift();
 
-    std::string run_script_;
     bool open_ = false;
     bool map_drawn = false;      // a picture was drawn since the last progress message
     bool abort_pending = false;  // Esc seen while a message was held
-    bool no_input = false;       // a headless session's run without a script of its own
     // Keys typed while the run went on (other than Esc), kept for the next pause or the
     // completed message, at most type_ahead of them.
     static constexpr std::size_t type_ahead = 16;

@@ -5,8 +5,10 @@
 // optional mouse in a 640 x 200 pixel grid and the clock. The cells live here; a backend
 // shows them: `terminal` (curses) on a terminal, `window` (a window with the editor's glyphs)
 // when there is no terminal, `headless` with a script (ZOTA_CONSOLE=headless or a script
-// given). ZOTA_CONSOLE=terminal or ZOTA_CONSOLE=window asks for that backend only. Columns and
-// rows are 1-based, as on the screen. Characters are code page 437 bytes (platform/cp437.h).
+// given; it plays the process's one script session with the pixel screen,
+// platform/script_player.h). ZOTA_CONSOLE=terminal or ZOTA_CONSOLE=window asks for that backend
+// only. Columns and rows are 1-based, as on the screen. Characters are code page 437 bytes
+// (platform/cp437.h).
 //
 // Every program that opens the console gets the terminal back in its normal state however it
 // ends: close_console(), exit(), or the signals SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,

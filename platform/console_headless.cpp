@@ -1,5 +1,5 @@
-// The console without a screen: input from the run's script on the virtual clock, shots as
-// text and colour dumps. Nothing is shown, so a run repeats to the byte.
+// The console without a screen: input from the process's script session on the virtual
+// clock, shots as text and colour dumps. Nothing is shown, so a run repeats to the byte.
 #include <cstdio>
 #include <string>
 
@@ -13,43 +13,43 @@ namespace {
 
 class HeadlessBackend final : public Backend, public platform::ScriptTarget {
   public:
+    ~HeadlessBackend() override { close(); }
     bool open() override {
-        const std::string path = platform::script_path();
-        if (path.empty()) {
-            // ZOTA_CONSOLE=headless without a script: nothing to play, the program is asked
-            // to leave at its first key.
-            player_.start({}, "(none)");
-            return true;
-        }
+        // ZOTA_CONSOLE=headless without a script plays nothing: the program is asked to leave
+        // at its first key.
         std::string error;
-        if (!player_.load(path, error)) {
+        player_ = platform::join_script_session(error);
+        if (!player_) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
         return true;
     }
-    void close() override {}
+    void close() override {
+        if (player_) platform::leave_script_session();
+        player_ = nullptr;
+    }
     void show(const Frame&) override {}
 
     void poll(bool wait, long) override {
         if (wait) {
-            player_.wait_for_key(*this);
+            player_->wait_for_key(*this);
             return;
         }
-        player_.poll(*this);
-        if (!keys_waiting()) player_.tick();
+        player_->poll(*this);
+        if (!keys_waiting()) player_->tick();
     }
 
     long ticks() override {
-        player_.tick();
-        return player_.now();
+        player_->tick();
+        return player_->now();
     }
-    void pause(long count) override { player_.pass(count, *this); }
+    void pause(long count) override { player_->pass(count, *this); }
     bool start_mouse() override { return true; }
     void mouse_read() override { mouse_unread_ = false; }
     bool is_headless() const override { return true; }
-    bool script_finished() const override { return player_.finished(); }
-    void set_end_keys(const std::vector<int>& keys) override { player_.set_end_keys(keys); }
+    bool script_finished() const override { return player_->finished(); }
+    void set_end_keys(const std::vector<int>& keys) override { ScriptTarget::set_end_keys(keys); }
 
     // ---- what the script hands over ----
     void key(int key, unsigned shift) override { push_key(key, shift); }
@@ -58,7 +58,7 @@ class HeadlessBackend final : public Backend, public platform::ScriptTarget {
     void cell(long column, long row) override { move(8 * (column - 1) + 4, 8 * (row - 1) + 4); }
     void world(long, long, int line) override {
         std::fprintf(stderr, "%s:%d: a drawing point has no place on the text console\n",
-                     player_.name().c_str(), line);
+                     player_->name().c_str(), line);
     }
     void button(int button, bool down) override {
         set_mouse_button(button, down);
@@ -66,7 +66,7 @@ class HeadlessBackend final : public Backend, public platform::ScriptTarget {
     }
     void shot(const std::string& file, int line) override {
         if (!write_shot(file))
-            std::fprintf(stderr, "%s:%d: cannot write the shot %s\n", player_.name().c_str(), line,
+            std::fprintf(stderr, "%s:%d: cannot write the shot %s\n", player_->name().c_str(), line,
                          file.c_str());
     }
     bool keys_waiting() override { return detail::keys_waiting(); }
@@ -81,7 +81,7 @@ class HeadlessBackend final : public Backend, public platform::ScriptTarget {
         mouse_unread_ = true;
     }
 
-    platform::ScriptPlayer player_;
+    platform::ScriptPlayer* player_ = nullptr;  // the session's, while open
     bool mouse_unread_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/glyphs.h"
 #include "platform/keymap.h"
 #include "platform/keys.h"
@@ -96,9 +97,12 @@ struct ScreenSize {
 };
 constexpr ScreenSize screen_sizes[] = {{640, 480}, {800, 600}, {1024, 768}};
 
+// A program whose console runs headless shows its pixel screen the same way: both play the
+// one script session.
 bool want_headless() {
     const char* choice = std::getenv("ZOTA_SCREEN");
     if (choice && std::strcmp(choice, "headless") == 0) return true;
+    if (console::console_is_open() && console::headless()) return true;
     return !platform::script_path().empty();
 }
 

@@ -29,9 +29,11 @@ struct Framebuffer {
 extern Framebuffer framebuffer;
 
 // Enters 640 x 480, 800 x 600 or 1024 x 768 with 16 colours, black, the default palette
-// (the 16 standard text colours). The backend is headless when a script is given or
-// ZOTA_SCREEN=headless, otherwise a window. False when the size is not one of the three or no
-// screen can be had (no display for a window).
+// (the 16 standard text colours). The backend is headless when a script is given,
+// ZOTA_SCREEN=headless or the open console is headless, otherwise a window; a headless screen
+// plays the process's one script session with the console (platform/script_player.h). False
+// when the size is not one of the three or no screen can be had (no display for a window, a
+// script that cannot be used).
 bool open_screen(int width, int height);
 // Leaves the screen (closes the window); the text console is usable again afterwards.
 void close_screen();

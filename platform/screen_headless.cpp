@@ -1,5 +1,5 @@
 // The pixel screen without a window: the framebuffer stays in memory, input comes from the
-// script on the virtual clock, and "shot FILE" saves the picture as PNG.
+// process's script session on the virtual clock, and "shot FILE" saves the picture as PNG.
 #include <cstdio>
 
 #include "platform/png_writer.h"
@@ -14,19 +14,21 @@ namespace {
 
 class HeadlessBackend final : public Backend, private platform::ScriptTarget {
   public:
+    ~HeadlessBackend() override { close(); }
     bool open(int, int) override {
-        const std::string path = platform::script_path();
-        if (!path.empty()) {
-            std::string error;
-            if (!player_.load(path, error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return false;
-            }
+        std::string error;
+        player_ = platform::join_script_session(error);
+        if (!player_) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
         }
         end_keys_changed();
         return true;
     }
-    void close() override {}
+    void close() override {
+        if (player_) platform::leave_script_session();
+        player_ = nullptr;
+    }
     void present() override { framebuffer.dirty = false; }
 
     void gather(Need need) override {
@@ -37,15 +39,15 @@ class HeadlessBackend final : public Backend, private platform::ScriptTarget {
             if (++mouse_only_reads_ < mouse_only_limit) return;
         }
         mouse_only_reads_ = 0;
-        player_.poll(*this);
+        player_->poll(*this);
         // Looking at the clock, or finding no key, lets one tick pass.
         if (need != Need::keys || input.keys.empty()) {
-            player_.tick();
-            player_.poll(*this);
+            player_->tick();
+            player_->poll(*this);
         }
     }
-    void wait_for_key() override { player_.wait_for_key(*this); }
-    long ticks() override { return player_.now(); }
+    void wait_for_key() override { player_->wait_for_key(*this); }
+    long ticks() override { return player_->now(); }
 
     bool capture(std::vector<std::uint8_t>& rgb) override {
         rgb.resize(framebuffer.pixels.size() * 3);
@@ -56,8 +58,8 @@ class HeadlessBackend final : public Backend, private platform::ScriptTarget {
         return true;
     }
     bool is_headless() const override { return true; }
-    bool script_finished() const override { return player_.finished(); }
-    void end_keys_changed() override { player_.set_end_keys(input.end_keys); }
+    bool script_finished() const override { return player_->finished(); }
+    void end_keys_changed() override { set_end_keys(input.end_keys); }
 
   private:
     // ScriptTarget
@@ -73,12 +75,12 @@ class HeadlessBackend final : public Backend, private platform::ScriptTarget {
             return;
         }
         std::fprintf(stderr, "%s:%d: the point %ld %ld is not on the screen\n",
-                     player_.name().c_str(), line, x, y);
+                     player_->name().c_str(), line, x, y);
     }
     void button(int b, bool down) override { set_button(b, down); }
     void shot(const std::string& file, int line) override {
         if (!save_png(file))
-            std::fprintf(stderr, "%s:%d: %s cannot be written\n", player_.name().c_str(), line,
+            std::fprintf(stderr, "%s:%d: %s cannot be written\n", player_->name().c_str(), line,
                          file.c_str());
     }
     bool keys_waiting() override { return !input.keys.empty(); }
@@ -90,7 +92,7 @@ class HeadlessBackend final : public Backend, private platform::ScriptTarget {
 
     static constexpr int mouse_only_limit = 16;
 
-    platform::ScriptPlayer player_;
+    platform::ScriptPlayer* player_ = nullptr;  // the session's, while open
     int mouse_only_reads_ = 0;
 };
 

@@ -18,7 +18,6 @@ void ScriptPlayer::start(std::vector<ScriptEvent> events, std::string name) {
     due_ = 0;
     gate_ = Gate::none;
     gate_tick_ = 0;
-    next_end_key_ = 0;
     end_keys_given_ = 0;
     idle_reads_ = 0;
 }
@@ -30,7 +29,7 @@ bool ScriptPlayer::load(const std::string& path, std::string& error) {
     return true;
 }
 
-void ScriptPlayer::set_end_keys(const std::vector<int>& keys) {
+void ScriptTarget::set_end_keys(const std::vector<int>& keys) {
     end_keys_.clear();
     for (int k : keys)
         if (k > 0 && k <= 511 && k != 256) end_keys_.push_back(k);
@@ -101,10 +100,10 @@ void ScriptPlayer::poll(ScriptTarget& target) {
 }
 
 void ScriptPlayer::deliver_end_key(ScriptTarget& target) {
-    if (end_keys_.empty()) return;
+    if (target.end_keys_.empty()) return;
     if (++end_keys_given_ > end_key_limit) give_up("it has been given its end-of-script keys");
-    const int key = end_keys_[next_end_key_];
-    next_end_key_ = (next_end_key_ + 1) % end_keys_.size();
+    const int key = target.end_keys_[target.next_end_key_];
+    target.next_end_key_ = (target.next_end_key_ + 1) % target.end_keys_.size();
     int base = key;
     unsigned modifier = 0;
     unfold_key(key, base, modifier);
@@ -116,7 +115,7 @@ void ScriptPlayer::wait_for_key(ScriptTarget& target) {
     for (;;) {
         poll(target);
         if (target.keys_waiting()) return;
-        if (finished() && end_keys_.empty())
+        if (finished() && target.end_keys_.empty())
             give_up("it waits for a key and has no end-of-script keys");
         // Nothing can arrive before the next due time, so the clock goes straight there;
         // otherwise one tick lets a mouse event the program is not reading lapse.
@@ -132,6 +131,40 @@ void ScriptPlayer::pass(long count, ScriptTarget& target) {
         tick();
         poll(target);
     }
+}
+
+namespace {
+
+// The one session of the process; `members` counts the headless backends playing it. It is
+// never destroyed: a backend still open at exit leaves it during static destruction.
+struct Session {
+    ScriptPlayer player;
+    int members = 0;
+};
+
+Session& session() {
+    static Session* const s = new Session;
+    return *s;
+}
+
+}  // namespace
+
+ScriptPlayer* join_script_session(std::string& error) {
+    Session& s = session();
+    if (s.members == 0) {
+        const std::string path = script_path();
+        if (path.empty())
+            s.player.start({}, "(none)");
+        else if (!s.player.load(path, error))
+            return nullptr;
+    }
+    ++s.members;
+    return &s.player;
+}
+
+void leave_script_session() {
+    Session& s = session();
+    if (s.members > 0) --s.members;
 }
 
 void ScriptPlayer::give_up(const char* why) const {

@@ -14,6 +14,12 @@
 // program that goes on reading long after that (it ignores those keys, or never looks at the
 // keyboard) is ended with a message on standard error and exit status 3, so a test can never
 // hang on it.
+//
+// A process plays one script: its headless pixel screen and its headless console take their
+// events from the one session player, on the one clock, so a program that shows both (a setup
+// console and a graphics screen for its runs) is driven by one script. Each event goes to the
+// screen that looks for input next; each screen keeps its own end-of-script keys.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +48,16 @@ class ScriptTarget {
     virtual bool keys_waiting() = 0;
     // True while a pointer move or a button press has not been looked at by the program.
     virtual bool mouse_unread() { return false; }
+
+    // The keys this target is given, in turn, once the script has run out, in
+    // zota::keys::extended() numbers (may be already folded, as 256 + 117 for Ctrl+End);
+    // numbers outside 1..511, and 256, are passed over. Escape until the program names them.
+    void set_end_keys(const std::vector<int>& keys);
+
+  private:
+    friend class ScriptPlayer;
+    std::vector<int> end_keys_{27};
+    std::size_t next_end_key_ = 0;
 };
 
 class ScriptPlayer {
@@ -58,9 +74,6 @@ class ScriptPlayer {
     void start(std::vector<ScriptEvent> events, std::string name);
     // Reads, parses and starts a script file; false with `error` set when it cannot be used.
     bool load(const std::string& path, std::string& error);
-    // The keys delivered once the script has run out, in zota::keys::extended() numbers (may
-    // be already folded, as 256 + 117 for Ctrl+End). Escape until the program names them.
-    void set_end_keys(const std::vector<int>& keys);
 
     long now() const { return now_; }
     // True once every event has been delivered.
@@ -88,16 +101,24 @@ class ScriptPlayer {
 
     std::vector<ScriptEvent> events_;
     std::string name_;
-    std::vector<int> end_keys_{27};
     std::size_t next_ = 0;
     long now_ = 0;
     bool waiting_ = false;  // a wait event has started and ends at due_
     long due_ = 0;
     Gate gate_ = Gate::none;
     long gate_tick_ = 0;  // when the last mouse event went out
-    std::size_t next_end_key_ = 0;
     long end_keys_given_ = 0;
     long idle_reads_ = 0;
 };
+
+// The session player for a headless backend that opens. When no other headless backend of
+// the process is open, the session starts: the script of this run (script_path()) is read and
+// played from tick 0; without a script there are no events, so the program is asked to leave
+// at its first key. Otherwise the backend joins the session as it stands (events, clock and
+// guard go on). nullptr, with `error` set ("FILE:LINE: message", "FILE: cannot be read"), when
+// the script cannot be used; the backend then does not open.
+ScriptPlayer* join_script_session(std::string& error);
+// A headless backend that joined has closed; the session ends with the last of them.
+void leave_script_session();
 
 }  // namespace zota::platform

@@ -165,10 +165,11 @@ TEST(Program, PauseOffersTheHardcopyProgram) {
                "TITLE=shown\nRESOLUTION=0.1\nDISTANCE=0.5\n"
                "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nDSPR,12,1\nPAUSE\n}\n");
     write_file("ZOTADRC.SET", "TOP\nSHOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\nPRTSCR /P\n\n\n\n\n");
-    write_file("session.txt", "key F10\nkey Esc\n");
-    write_file("run.txt", "key h\n");
+    // F10 on the setup screen, then H typed during the run asks for the hardcopy at the PAUSE;
+    // the script's end then gives the completed message its Space and the setup screen Esc.
+    write_file("session.txt", "key F10\nkey h\n");
     const auto r = zota::test::run("ZOTADRIVE=" + dir.path() + "/drive ZOTA_CONSOLE=headless " +
-                                   zotadrc() + " --script session.txt --run-script run.txt 2>&1");
+                                   zotadrc() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("ARGS.TXT"), "/P\n");
     EXPECT_EQ(read_file("COPY.PNG").substr(1, 3), "PNG");
@@ -184,10 +185,10 @@ TEST(Program, EscOnTheRunScreenStoresTheResumePoint) {
     d.finish();
     write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
     write_file("ZOTADRC.SET", "EMPTY\nSLOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\nn\n\n\n\n\n\n");
-    write_file("session.txt", "key F10\nshot back.txt\nkey Esc\n");
-    write_file("run.txt", "wait 5\nkey Esc\n");
-    const auto r = zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() +
-                                   " --script session.txt --run-script run.txt 2>&1");
+    // Esc five ticks into the run aborts it; the shot is the setup screen it goes back to.
+    write_file("session.txt", "key F10\nwait 5\nkey Esc\nshot back.txt\nkey Esc\n");
+    const auto r =
+        zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string setup = read_file("ZOTADRC.SET");
     EXPECT_EQ(setup.substr(setup.size() - 14), "um\n-8388.61um\n") << setup;

@@ -70,6 +70,10 @@ TEST(Screens, SetupSessionDrivenByAScript) {
         "key Up\n"
         "type FILE\n"
         "key F10\n"
+        // Keys that come during the run are typed ahead; the wait holds the Space for the
+        // completed message, and the shot for the setup screen after it.
+        "wait 1000\n"
+        "key Space\n"
         "shot after_run.txt\n"
         "key Esc\n";
     ASSERT_TRUE(write_file("session.txt", script));

@@ -313,7 +313,7 @@ TEST_F(Playing, BlockingForAKeyJumpsTheClockToTheNextEvent) {
 
 TEST_F(Playing, EndKeysComeInTurnOncePerEmptyQueue) {
     play("key F1\n");
-    player.set_end_keys({keys::extended(keys::ctrl_end), keys::escape, 0, 600});
+    target.set_end_keys({keys::extended(keys::ctrl_end), keys::escape, 0, 600});
     player.poll(target);
     target.keys_queued = 0;
     EXPECT_TRUE(player.finished());
@@ -330,6 +330,71 @@ TEST_F(Playing, NoScriptMeansEscapeAtOnce) {
     play("");
     player.wait_for_key(target);
     EXPECT_EQ(target.log, "key 27@0; ");
+}
+
+// Two screens of one program on one player: each event goes to the screen that looks for
+// input next, the clock is one, and each screen is given its own end-of-script keys.
+TEST_F(Playing, ScreensShareEventsAndClockButKeepTheirEndKeys) {
+    Recorder console;
+    console.player = &player;
+    console.set_end_keys({keys::escape});
+    target.set_end_keys({keys::space});
+    play("key F10\nwait 3\nkey h\n");
+    player.wait_for_key(console);
+    console.keys_queued = 0;
+    player.wait_for_key(target);
+    target.keys_queued = 0;
+    EXPECT_EQ(console.log, "key 324@0; ");
+    EXPECT_EQ(target.log, "key 104@3; ");
+    player.wait_for_key(target);
+    target.keys_queued = 0;
+    player.wait_for_key(console);
+    // A key one screen has not read does not hold up the other, which the program reads now.
+    player.wait_for_key(target);
+    EXPECT_EQ(target.log, "key 104@3; key 32@3; key 32@3; ");
+    EXPECT_EQ(console.log, "key 324@0; key 27@3; ");
+}
+
+// The session player: started by the first headless backend to open, joined as it stands by
+// the others, started again (with the script named then) once all have left.
+TEST(ScriptSession, OneScriptForAllOpenBackendsStartedAgainOnceAllHaveLeft) {
+    test::ScratchDir dir;
+    ASSERT_TRUE(test::write_file(dir.file("one.txt"), "key a\nkey b\n"));
+    ASSERT_TRUE(test::write_file(dir.file("two.txt"), "key c\n"));
+    ASSERT_TRUE(test::write_file(dir.file("bad.txt"), "key NoSuchKey\n"));
+    Recorder first, second;
+    std::string error;
+    set_script_path(dir.file("one.txt"));
+    ScriptPlayer* player = join_script_session(error);
+    ASSERT_NE(player, nullptr) << error;
+    first.player = second.player = player;
+    player->wait_for_key(first);
+    player->tick();
+    set_script_path(dir.file("two.txt"));  // a session under way plays on in its script
+    EXPECT_EQ(join_script_session(error), player);
+    first.keys_queued = 0;
+    player->wait_for_key(second);
+    EXPECT_EQ(first.log + second.log, "key 97@0; key 98@1; ");
+    leave_script_session();
+    leave_script_session();
+
+    EXPECT_EQ(join_script_session(error), player);
+    EXPECT_EQ(player->now(), 0);
+    EXPECT_EQ(player->name(), dir.file("two.txt"));
+    leave_script_session();
+
+    set_script_path(dir.file("bad.txt"));
+    EXPECT_EQ(join_script_session(error), nullptr);
+    EXPECT_NE(error.find("bad.txt:1:"), std::string::npos) << error;
+    set_script_path("");
+    const char* saved = std::getenv("ZOTA_SCRIPT");
+    const std::string saved_value = saved ? saved : "";
+    unsetenv("ZOTA_SCRIPT");
+    ASSERT_NE(join_script_session(error), nullptr);
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->name(), "(none)");
+    leave_script_session();
+    if (saved) setenv("ZOTA_SCRIPT", saved_value.c_str(), 1);
 }
 
 // The guards end programs that do not leave; they exit, so they run in a child process.
