@@ -4,9 +4,67 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zota {
+
+namespace {
+
+// The temporary files of replacements under way. A program that ends through exit() in the
+// middle of one (a script guard, a fatal message) has its temporary files removed on the way
+// out, so none is left beside the old file. Each name keeps the process that made it: a
+// child that leaves through exit() must not remove its parent's files.
+struct Pending {
+    std::mutex mutex;
+    struct Entry {
+        std::string name;
+        pid_t owner;
+    };
+    std::vector<Entry> entries;
+};
+
+// Never destroyed: files may still be pending while static objects are destroyed at exit.
+Pending& pending() {
+    static Pending* const p = new Pending;
+    return *p;
+}
+
+void remove_pending_at_exit() {
+    Pending& p = pending();
+    // Another thread may be between its own open and commit; it holds the lock only for a
+    // moment, and an exit must never hang on it.
+    for (int tries = 0; !p.mutex.try_lock(); ++tries) {
+        if (tries == 1000) return;
+        std::this_thread::yield();
+    }
+    const pid_t self = ::getpid();
+    for (const Pending::Entry& e : p.entries)
+        if (e.owner == self) ::unlink(e.name.c_str());
+    p.entries.clear();
+    p.mutex.unlock();
+}
+
+void add_pending(const std::string& name) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(remove_pending_at_exit); });
+    Pending& p = pending();
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    p.entries.push_back({name, ::getpid()});
+}
+
+void drop_pending(const std::string& name) {
+    Pending& p = pending();
+    const std::lock_guard<std::mutex> lock(p.mutex);
+    const auto e = std::find_if(p.entries.begin(), p.entries.end(),
+                                [&](const Pending::Entry& x) { return x.name == name; });
+    if (e != p.entries.end()) p.entries.erase(e);
+}
+
+}  // namespace
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -35,6 +93,7 @@ bool AtomicFile::open(const std::string& path) {
         return false;
     }
     temporary_ = pattern;
+    add_pending(temporary_);
     return true;
 }
 
@@ -51,6 +110,7 @@ bool AtomicFile::commit() {
     file_ = nullptr;
     ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) ::unlink(temporary_.c_str());
+    drop_pending(temporary_);
     temporary_.clear();
     return ok;
 }
@@ -62,6 +122,7 @@ void AtomicFile::discard() {
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        drop_pending(temporary_);
         temporary_.clear();
     }
 }

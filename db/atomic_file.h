@@ -1,7 +1,9 @@
 #pragma once
 // Every file the suite writes goes through here: the bytes go to a temporary file in the same
 // folder, and only a complete, flushed file is renamed over the old one. A crash, a full disk
-// or a failed write therefore leaves the previous file as it was.
+// or a failed write therefore leaves the previous file as it was. A program that ends through
+// exit() while replacements are under way leaves no temporary file behind: they are removed
+// at exit, and the old files stay.
 #include <cstdio>
 #include <string>
 

@@ -9,7 +9,9 @@
 //                                  picture read back is written to SHOT.ppm when named
 //   scene_program --window-input   in a window: feed it host key and mouse events and print
 //                                  what the program reads from them
-//   scene_program --ignore-keys    headless: read keys for ever without leaving
+//   scene_program --ignore-keys [FILE]
+//                                  headless: read keys for ever without leaving, with a
+//                                  replacement of FILE under way when named
 //   scene_program --watch-mouse    headless: look at the mouse for ever, never at the keys
 #include <SDL2/SDL.h>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
 #include "platform/keys.h"
 #include "platform/png_writer.h"
 #include "platform/screen.h"
@@ -272,8 +275,10 @@ int main(int argc, char** argv) {
         return compare_window(std::atoi(argv[2]), std::atoi(argv[3]),
                               argc == 5 ? argv[4] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--window-input") == 0) return window_input();
-    if (argc == 2 && std::strcmp(argv[1], "--ignore-keys") == 0) {
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--ignore-keys") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
+        zota::AtomicFile file;
+        if (argc == 3 && !(file.open(argv[2]) && file.write("unfinished"))) return 2;
         for (;;)
             screen::read_key();
     }
@@ -283,9 +288,9 @@ int main(int argc, char** argv) {
             screen::mouse_presses(0);
     }
     if (argc != 4) {
-        std::fprintf(
-            stderr,
-            "usage: scene_program W H OUT.png | --window W H | --ignore-keys | --watch-mouse\n");
+        std::fprintf(stderr,
+                     "usage: scene_program W H OUT.png | --window W H | --ignore-keys [FILE] | "
+                     "--watch-mouse\n");
         return 2;
     }
     setenv("ZOTA_SCREEN", "headless", 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,9 @@ TEST(ScriptSession, OneScriptForAllOpenBackendsStartedAgainOnceAllHaveLeft) {
 TEST(ScriptGuard, ProgramsThatDoNotLeaveEndWithStatusThree) {
     test::ScratchDir dir;
     ASSERT_TRUE(test::write_file(dir.file("s.txt"), "key F1\n"));
+    // The program ended with a replacement of KEPT under way leaves the old file and no
+    // temporary one.
+    ASSERT_TRUE(test::write_file(dir.file("KEPT"), "old"));
     struct Case {
         const char* mode;
         const char* why;
@@ -408,16 +412,23 @@ TEST(ScriptGuard, ProgramsThatDoNotLeaveEndWithStatusThree) {
     const Case cases[] = {
         {"--ignore-keys", "although it has been given its end-of-script keys"},
         {"--watch-mouse", "although it has gone on reading input"},
+        {"--ignore-keys KEPT", "although it has been given its end-of-script keys"},
     };
     for (const Case& c : cases) {
-        const test::RunResult r = test::run(std::string(ZOTA_SCENE_PROGRAM) + " --script " +
-                                            dir.file("s.txt") + " " + c.mode + " 2>&1");
+        const test::RunResult r = test::run("cd " + dir.path() + " && " + ZOTA_SCENE_PROGRAM +
+                                            " --script s.txt " + c.mode + " 2>&1");
         EXPECT_EQ(r.status, 3) << c.mode << ": " << r.output;
-        EXPECT_NE(r.output.find("the script " + dir.file("s.txt") +
-                                " has run out, but the program has not left"),
+        EXPECT_NE(r.output.find("the script s.txt has run out, but the program has not left"),
                   std::string::npos)
             << r.output;
         EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
+        EXPECT_EQ(test::read_file(dir.file("KEPT")), "old") << c.mode;
+        std::error_code ec;
+        int names = 0;
+        for (auto it = std::filesystem::directory_iterator(dir.path(), ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            ++names;
+        EXPECT_EQ(names, 2) << c.mode << ": only s.txt and KEPT";
     }
 }
 
