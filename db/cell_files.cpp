@@ -56,27 +56,39 @@ class ByteSource {
     bool error_ = false;
 };
 
-// Reads one section of `file_bytes` records after the first `count` records of a kind.
-// Past the kind's capacity the records are read over up to the section's end, so that the
-// next section starts at its own first record. False when a page could not be had; `count`
-// then holds the records read so far.
-bool read_section(ObjectStore& store, PageKind kind, int list, int file_bytes, int& count,
-                  ByteSource& in) {
-    std::uint8_t record[box_bytes];
-    const int capacity = store.capacity(kind);
-    const int size = store.record_bytes(kind);
-    const auto fb = static_cast<std::size_t>(file_bytes);
-    while (in.read(record, fb)) {
+// Reads one section of `file_bytes` records, handing each to `take` until `limit` have been
+// taken; further records are read over up to the section's end, so that the next section
+// starts at its own first record. False when `take` refused a record (the section stops
+// there). The record size is a constant, so that every copy of a record is a few moves.
+template <std::size_t file_bytes, class Take>
+bool read_records(ByteSource& in, int limit, Take take) {
+    static_assert(file_bytes <= box_bytes, "the largest record fits");
+    std::uint8_t record[file_bytes];
+    int taken = 0;
+    while (in.read(record, file_bytes)) {
         if (load_u16(record) == 0) return true;
-        if (count >= capacity) continue;
-        std::uint8_t* to = store.record_address(kind, count + 1, list);
-        if (!to) return false;
-        std::memcpy(to, record, fb);
-        if (size > file_bytes)
-            std::memset(to + file_bytes, 0, static_cast<std::size_t>(size - file_bytes));
-        ++count;
+        if (taken >= limit) continue;
+        if (!take(record)) return false;
+        ++taken;
     }
     return true;
+}
+
+// Reads one section of a kind into the store after its first `count` records, up to the
+// kind's capacity. False when a page could not be had; `count` then holds the records read
+// so far.
+template <std::size_t file_bytes>
+bool read_section(ObjectStore& store, PageKind kind, int list, int& count, ByteSource& in) {
+    const auto size = static_cast<std::size_t>(store.record_bytes(kind));
+    return read_records<file_bytes>(
+        in, store.capacity(kind) - count, [&](const std::uint8_t* record) {
+            std::uint8_t* to = store.record_address(kind, count + 1, list);
+            if (!to) return false;
+            std::memcpy(to, record, file_bytes);
+            if (size > file_bytes) std::memset(to + file_bytes, 0, size - file_bytes);
+            ++count;
+            return true;
+        });
 }
 
 int read_instances_from(ObjectStore& store, ByteSource& in, int list, int keep) {
@@ -90,7 +102,7 @@ int read_instances_from(ObjectStore& store, ByteSource& in, int list, int keep) 
         store.reset_high_page(PageKind::instance, list);
     }
     int count = keep;
-    bool pages = read_section(store, PageKind::instance, list, instance_bytes, count, in);
+    bool pages = read_section<instance_bytes>(store, PageKind::instance, list, count, in);
     store.instance_count[at] = count;
     return pages && !in.error() ? 0 : 1;
 }
@@ -122,11 +134,11 @@ int read_geometry_from(ObjectStore& store, ByteSource& in, bool append) {
         store.reset_high_page(PageKind::vertex);
     }
     int boxes = boxes0, paths = paths0, vertices = vertices0;
-    bool pages = read_section(store, PageKind::box, 0, box_bytes, boxes, in);
+    bool pages = read_section<box_bytes>(store, PageKind::box, 0, boxes, in);
     store.box_count = boxes;
-    if (pages) pages = read_section(store, PageKind::path, 0, path_bytes, paths, in);
+    if (pages) pages = read_section<path_bytes>(store, PageKind::path, 0, paths, in);
     store.path_count = paths;
-    if (pages) pages = read_section(store, PageKind::vertex, 0, vertex_bytes, vertices, in);
+    if (pages) pages = read_section<vertex_bytes>(store, PageKind::vertex, 0, vertices, in);
     store.vertex_count = vertices;
     if (append) relink_appended(store, paths0, vertices0);
     store.repair_chains();
@@ -560,6 +572,21 @@ int CellFiles::park_active_cell(int active_cell) {
 int CellFiles::restore_active_cell(int active_cell) {
     if (active_cell == 0 || state.resident_cell == active_cell) return 0;
     return state.ram_disk_lost ? load_geometry(active_cell) : load_geometry_cached(active_cell);
+}
+
+bool read_geometry_records(std::FILE* file, const GeometryLimits& limits,
+                           const std::function<void(PageKind, const std::uint8_t*)>& take) {
+    ByteSource in(file);
+    const auto hand_over = [&](PageKind kind) {
+        return [&take, kind](const std::uint8_t* record) {
+            take(kind, record);
+            return true;
+        };
+    };
+    read_records<box_bytes>(in, limits.boxes, hand_over(PageKind::box));
+    if (!in.error()) read_records<path_bytes>(in, limits.paths, hand_over(PageKind::path));
+    if (!in.error()) read_records<vertex_bytes>(in, limits.vertices, hand_over(PageKind::vertex));
+    return !in.error();
 }
 
 }  // namespace zota

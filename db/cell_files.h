@@ -21,6 +21,9 @@
 // from a file is used only when it passes the character rule of cell names (1 to 8 of the
 // allowed characters; no "/", "\\", "." or ":"), so CELLS5.DBD can never point a read or a
 // write outside its folder; such a cell's operations fail like a missing file.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "db/cell_directory.h"
@@ -157,6 +160,23 @@ int read_instances_reduced(ObjectStore& store, const std::string& name, int list
 // pool_prefix+NAME.BP5 when from_pool, else NAME.BP5 (replacing the geometry).
 int read_geometry_reduced(ObjectStore& store, const std::string& pool_prefix,
                           const std::string& name, bool from_pool);
+
+// ---- Records without a store ----------------------------------------------------------
+// For a program with a small store of its own (the font maker's one page per kind).
+
+// The most records of each kind a read keeps.
+struct GeometryLimits {
+    int boxes;
+    int paths;
+    int vertices;
+};
+// Reads the three sections of a .BP5 file from the stream's current position, by the rules
+// above, with `limits` in place of a store's capacities: each record kept is handed to `take`
+// with its kind (its file bytes: box_bytes, path_bytes or vertex_bytes of them); the records
+// past a limit are read over to the section's end. Nothing is repaired: the records are as
+// the file holds them. False when a read fails.
+bool read_geometry_records(std::FILE* file, const GeometryLimits& limits,
+                           const std::function<void(PageKind, const std::uint8_t*)>& take);
 
 // The readers on bytes in memory, for the fuzz targets and tests; the same results.
 int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size, int list,

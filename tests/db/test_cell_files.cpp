@@ -111,6 +111,52 @@ TEST(CellFiles, CutShortFilesKeepWhatCameBeforeTheCut) {
     EXPECT_FALSE(g.files.state.geometry_failed);
 }
 
+// A reader with its own limits gets the first records of each section as the file holds
+// them, and the records past a limit never shift the sections after it.
+TEST(CellFiles, RecordsReadWithLimitsKeepEachSectionInItsPlace) {
+    ObjectStore source;
+    build_small_cell(source);
+    ScratchDir dir;
+    CellDirectory d;
+    CellFiles files(source, d);
+    ASSERT_EQ(files.save_geometry_by_name("SMALL"), 0);
+    std::string bp5 = bytes_of("SMALL.BP5");
+    // File offsets of each section's records: 2 boxes, 3 paths, 10 vertices.
+    const std::size_t paths_at = 3 * box_bytes, vertices_at = paths_at + 4 * path_bytes;
+    struct Case {
+        GeometryLimits limits;
+        std::size_t length;
+        const char* kept;  // per record: b, p or v
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, bp5.size(), ""},
+        {{1, 2, 3}, bp5.size(), "bppvvv"},
+        {{9, 9, 99}, bp5.size(), "bbpppvvvvvvvvvv"},
+        {{1, 1, 99}, vertices_at + 2 * vertex_bytes + 5, "bpvv"},  // cut in the third vertex
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = fmemopen(bp5.data(), c.length, "rb");
+        ASSERT_NE(file, nullptr);
+        std::string kept;
+        bool same = true;
+        int n[3] = {0, 0, 0};
+        const bool ok =
+            read_geometry_records(file, c.limits, [&](PageKind kind, const std::uint8_t* record) {
+                const int k = kind == PageKind::box ? 0 : kind == PageKind::path ? 1 : 2;
+                const std::size_t size[3] = {box_bytes, path_bytes, vertex_bytes};
+                const std::size_t at[3] = {0, paths_at, vertices_at};
+                kept += "bpv"[k];
+                same =
+                    same && bp5.compare(at[k] + size[k] * static_cast<std::size_t>(n[k]++), size[k],
+                                        reinterpret_cast<const char*>(record), size[k]) == 0;
+            });
+        std::fclose(file);
+        EXPECT_TRUE(ok) << c.kept;
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_TRUE(same) << c.kept << ": the records are the file's own";
+    }
+}
+
 // 32,760 boxes, 16,368 paths of four vertices each (65,472 vertices), 16,380 instances.
 void build_full_cell(ObjectStore& s) {
     for (int n = 1; n <= box_capacity; ++n)
