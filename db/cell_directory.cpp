@@ -264,45 +264,15 @@ struct Bounds {
     }
 };
 
-// Orientation images in 64 bits, where negating the most negative coordinate is safe.
-void image(int o, long long x, long long y, long long& ox, long long& oy) {
-    switch (o & 7) {
-        case 0:
-            ox = x, oy = y;
-            break;
-        case 1:
-            ox = -y, oy = x;
-            break;
-        case 2:
-            ox = -x, oy = -y;
-            break;
-        case 3:
-            ox = y, oy = -x;
-            break;
-        case 4:
-            ox = x, oy = -y;
-            break;
-        case 5:
-            ox = y, oy = x;
-            break;
-        case 6:
-            ox = -x, oy = y;
-            break;
-        default:
-            ox = -y, oy = -x;
-            break;
-    }
-}
-
 }  // namespace
 
 CellExtent placed_extent(const CellExtent& extent, int orientation, std::int32_t x,
                          std::int32_t y) {
-    long long ax, ay, bx, by;
-    image(orientation, extent.left, extent.bottom, ax, ay);
-    image(orientation, extent.right, extent.top, bx, by);
-    return {clamp32(std::min(ax, bx) + x), clamp32(std::min(ay, by) + y),
-            clamp32(std::max(ax, bx) + x), clamp32(std::max(ay, by) + y)};
+    // In 64 bits, where negating the most negative coordinate is safe.
+    const auto a = orient_point<long long>(orientation, extent.left, extent.bottom);
+    const auto b = orient_point<long long>(orientation, extent.right, extent.top);
+    return {clamp32(std::min(a.x, b.x) + x), clamp32(std::min(a.y, b.y) + y),
+            clamp32(std::max(a.x, b.x) + x), clamp32(std::max(a.y, b.y) + y)};
 }
 
 CellExtent cell_extent(ObjectStore& store, const CellDirectory& directory, int rank) {

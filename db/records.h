@@ -202,7 +202,14 @@ inline std::int32_t with_orientation(std::int32_t word, int o) {
 // ---- Orientations -----------------------------------------------------------------------
 // o = 4m + r: mirror y when m = 1, then r quarter turns counterclockwise.
 
-inline constexpr IntPoint orientation_image(int o, std::int32_t x, std::int32_t y) {
+// The image of (x, y) under orientation o, in the caller's integer type: 64 bits where the
+// most negative 32-bit coordinate may be negated.
+template <class T>
+struct OrientedPoint {
+    T x, y;
+};
+template <class T>
+constexpr OrientedPoint<T> orient_point(int o, T x, T y) {
     switch (o & 7) {
         case 0:
             return {x, y};
@@ -221,6 +228,10 @@ inline constexpr IntPoint orientation_image(int o, std::int32_t x, std::int32_t 
         default:
             return {-y, -x};
     }
+}
+inline constexpr IntPoint orientation_image(int o, std::int32_t x, std::int32_t y) {
+    const OrientedPoint<std::int32_t> p = orient_point(o, x, y);
+    return {p.x, p.y};
 }
 // The orientation of applying `b` first and then `a`.
 inline constexpr int compose_orientations(int a, int b) {

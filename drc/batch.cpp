@@ -3,22 +3,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 
 #include "drc/check_language.h"
 #include "drc/parallel.h"
 #include "drc/program.h"
 #include "drc/summary.h"
+#include "platform/host_checks.h"
 
 namespace zota::drc {
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
 
 long now_ms() {
     using namespace std::chrono;
@@ -27,13 +21,6 @@ long now_ms() {
 }
 
 }  // namespace
-
-void catch_interrupt() {
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 BatchDisplay::BatchDisplay(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)) != 0) {}
 
@@ -75,7 +62,7 @@ void BatchDisplay::refused(const std::string& text) {
 }
 
 bool BatchDisplay::poll_abort() {
-    return interrupted != 0;
+    return sys::interrupt_requested();
 }
 
 void BatchDisplay::fatal(const std::string& message) {
@@ -114,7 +101,7 @@ int run_batch(const std::vector<std::string>& words) {
         std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
         return batch_failed;
     }
-    catch_interrupt();
+    sys::catch_interrupt_key();
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
     switch (result.end) {

@@ -47,10 +47,6 @@ class BatchDisplay : public RunDisplay {
     long last_progress_ms_ = 0;
 };
 
-// From now on Ctrl+C asks the run to stop (BatchDisplay::poll_abort) instead of ending the
-// program.
-void catch_interrupt();
-
 // The batch run in the current directory with the words after --batch. Returns the exit
 // status.
 int run_batch(const std::vector<std::string>& words);

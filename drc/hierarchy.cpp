@@ -26,33 +26,8 @@ const char* fatal_message(FatalError error) {
 }
 
 Point64 Transform::apply(std::int64_t x, std::int64_t y) const {
-    std::int64_t ox = x, oy = y;
-    switch (orientation & 7) {
-        case 0:
-            break;
-        case 1:
-            ox = -y, oy = x;
-            break;
-        case 2:
-            ox = -x, oy = -y;
-            break;
-        case 3:
-            ox = y, oy = -x;
-            break;
-        case 4:
-            oy = -y;
-            break;
-        case 5:
-            ox = y, oy = x;
-            break;
-        case 6:
-            ox = -x;
-            break;
-        default:
-            ox = -y, oy = -x;
-            break;
-    }
-    return {ox + dx, oy + dy};
+    const OrientedPoint<std::int64_t> p = orient_point(orientation, x, y);
+    return {p.x + dx, p.y + dy};
 }
 
 Transform Transform::after(const Transform& inner) const {

@@ -116,10 +116,17 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
 
     TilesEnd end = TilesEnd::done;
     std::unique_lock<std::mutex> lock(shared.mutex);
-    auto stop_here = [&] {
+    // Asks whether the user aborts, without holding the lock; on an abort the resume point is
+    // the first tile not yet taken.
+    auto aborted = [&] {
+        lock.unlock();
+        const bool abort = poll_abort && poll_abort();
+        lock.lock();
+        if (!abort) return false;
         end = TilesEnd::aborted;
         const auto pending = shared.issued.find(shared.taken);
         resume = pending != shared.issued.end() ? pending->second : shared.next_window;
+        return true;
     };
     for (;;) {
         if (shared.ready.count(shared.taken)) {
@@ -138,24 +145,12 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
             if (shared.taken == shared.next_index && !shared.windows_left) break;
             // Between taken tiles as well as while waiting: tiles may come faster than the
             // user can be listened to otherwise.
-            lock.unlock();
-            const bool abort = poll_abort && poll_abort();
-            lock.lock();
-            if (abort) {
-                stop_here();
-                break;
-            }
+            if (aborted()) break;
             continue;
         }
         if (!shared.windows_left && shared.taken == shared.next_index) break;
         shared.finished.wait_for(lock, std::chrono::milliseconds(20));
-        lock.unlock();
-        const bool abort = poll_abort && poll_abort();
-        lock.lock();
-        if (abort) {
-            stop_here();
-            break;
-        }
+        if (aborted()) break;
     }
     shared.stop.store(true);
     shared.room.notify_all();

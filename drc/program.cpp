@@ -21,32 +21,14 @@
 
 namespace zota::drc {
 
-const char* startup_message(StartupStatus status) {
-    switch (status) {
-        case StartupStatus::form_missing:
-            return "FORM.DBD is Missing!";
-        case StartupStatus::cells_missing:
-            return "CELLS5.DBD is Missing!";
-        case StartupStatus::constants_missing:
-            return "CONSTS5.DBD is Missing!";
-        case StartupStatus::constants_bad:
-            return "CONSTS5.DBD is Incorrect!";
-        default:
-            return "";
-    }
-}
-
 StartupStatus start_up(Checker& checker) {
     // A processor test has nothing to find on this system, and the drive prefix is the
     // platform's (sys::drive_prefix).
     ReducedForm form;
-    if (!read_form_reduced(form)) return StartupStatus::form_missing;
-    if (!read_directory_reduced(checker.directory)) return StartupStatus::cells_missing;
     ConstantsScale scale;
-    const int constants = read_constants_scale(scale, ScaleReader::checker);
-    if (constants == 0) return StartupStatus::constants_missing;
-    // A scale that is no number above 0 would make every length of the run meaningless.
-    if (constants < 0) return StartupStatus::constants_bad;
+    const StartupStatus status =
+        read_reduced_drawing(form, checker.directory, scale, ScaleReader::checker);
+    if (status != StartupStatus::ok) return status;
     start_checker(checker, scale.units_per_physical, scale.unit_name);
     checker.pool_prefix = form.pool_dir.empty() ? std::string() : folder_prefix(form.pool_dir);
     checker.store.survey_memory({sys::free_memory_k(), sys::free_disk_k()});
@@ -90,7 +72,7 @@ int interactive() {
         if (exit == SetupExit::exit) break;
         switch (exit) {
             case SetupExit::help:
-                sys::run_command(help_command_line());
+                sys::run_command(sys::help_viewer_command("ZOTADRC.HLP"));
                 break;
             case SetupExit::read:
                 list_checks(checker);

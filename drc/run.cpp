@@ -229,17 +229,6 @@ CheckEnd run_tiles_on_threads(Run& run, const CheckDefinition& check, int cell,
     return CheckEnd::completed;
 }
 
-// A tile loop's start: the first window inside the area, or false when there is none.
-bool first_window(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
-    if (w.wb > area.at) return false;
-    if (w.wl <= area.ar) return true;
-    w.wl = area.al - q.ugard;
-    w.wr = area.al + q.wstp;
-    w.wb += q.wstp;
-    w.wt += q.wstp;
-    return w.wb <= area.at;
-}
-
 CheckEnd run_check(Run& run, const CheckDefinition& check) {
     Checker& checker = run.checker;
     Setup& setup = run.setup();
@@ -280,7 +269,7 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
     status.unit_name = &checker.unit_name;
     long flags = 0;
     CheckEnd end = CheckEnd::completed;
-    if (first_window(q, area, window)) {
+    if (start_tile(q, area, window)) {
         const bool threads =
             checker.threads > 1 && tiles_independent(check.operators, run.display.watched());
         end = threads ? run_tiles_on_threads(run, check, cell, area, window, status, flags)

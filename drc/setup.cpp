@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "db/atomic_file.h"
 #include "db/text_lines.h"
 #include "drc/check_language.h"
+#include "platform/printer_names.h"
 
 namespace zota::drc {
 
@@ -26,42 +26,32 @@ const std::array<SetupField, setup_field_count> setup_fields = {{
 
 Setup default_setup() {
     Setup setup;
-    for (std::size_t k = 0; k < setup_fields.size(); ++k)
-        setup.values[k] = setup_fields[k].default_value;
+    platform::set_default_values(setup_fields, setup.values);
     return setup;
 }
 
 void read_setup_text(std::string_view text, Setup& setup) {
-    LineReader lines(text);
-    std::string_view line;
-    for (std::size_t k = 0; k < setup.values.size() && lines.next(line, setup_value_capacity); ++k)
-        setup.values[k] = std::string(line);
+    platform::read_setup_values(text, setup.values, setup_value_capacity);
 }
 
 bool read_setup_file(const std::string& path, Setup& setup) {
-    std::string text;
-    const TextFileStatus status = read_text_file(path, text);
-    if (status == TextFileStatus::missing || status == TextFileStatus::unreadable) return false;
-    read_setup_text(text, setup);
-    return true;
+    return platform::read_setup_values_file(path, setup.values, setup_value_capacity);
 }
 
 std::string setup_text(const Setup& setup) {
-    std::string text;
-    for (const std::string& value : setup.values)
-        text += value + "\n";
-    return text;
+    return platform::setup_values_text(setup.values);
 }
 
 bool write_setup_file(const std::string& path, const Setup& setup) {
-    return write_file_atomically(path, setup_text(setup));
+    return platform::write_setup_values_file(path, setup.values);
 }
 
 std::string number_field_text(double value, const std::string& unit_name, Field field) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     std::string text = buffer + unit_name;
-    const std::size_t limit = setup_fields[static_cast<std::size_t>(field)].max_length;
+    const auto limit =
+        static_cast<std::size_t>(setup_fields[static_cast<std::size_t>(field)].max_length);
     if (text.size() > limit) text.resize(limit);
     return text;
 }
@@ -95,15 +85,8 @@ void normalise_setup(Setup& setup, CheckQuantities& q, const SetupContext& conte
         if (read_count(setup[f]) == 0) setup[f] = "1";
     for (const Field f : {enable_pause_field, enable_hcpy_field})
         if (setup[f] != "y") setup[f] = "n";
-    std::string& destination = setup[summary_destination_field];
-    destination = ascii_upper(destination);
-    const bool printer = context.printer_ready && context.printer_ready(destination);
-    if (!printer) {
-        if (destination.empty() || destination[0] != 'F')
-            destination.clear();
-        else
-            destination = "FILE";
-    }
+    const bool printer =
+        sys::normalise_destination(setup[summary_destination_field], context.printer_ready);
     // A pause offers its own hardcopy key.
     if (printer || setup[enable_pause_field] == "y") setup[enable_hcpy_field] = "n";
     setup.hardcopy_command = setup[hcpy_command_field];
@@ -116,21 +99,7 @@ void normalise_setup(Setup& setup, CheckQuantities& q, const SetupContext& conte
 }
 
 std::string apply_override(std::string_view word, Setup& setup) {
-    const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos)
-        return "'" + std::string(word) + "' is not of the form FIELD=VALUE";
-    const std::string_view key = word.substr(0, equals);
-    const std::string_view value = word.substr(equals + 1);
-    for (std::size_t k = 0; k < setup_fields.size(); ++k) {
-        const SetupField& field = setup_fields[k];
-        if (ascii_upper(key) != ascii_upper(field.key)) continue;
-        if (value.size() > field.max_length)
-            return "the value of '" + std::string(key) + "' is longer than " +
-                   std::to_string(field.max_length) + " characters";
-        setup.values[k] = std::string(value);
-        return "";
-    }
-    return "'" + std::string(key) + "' is not a setup field";
+    return platform::apply_setup_setting(word, setup_fields, setup.values);
 }
 
 }  // namespace zota::drc

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "drc/tiling.h"
+#include "platform/setup_fields.h"
 
 namespace zota::drc {
 
@@ -17,18 +18,9 @@ inline constexpr std::size_t setup_value_capacity = 41;  // what a value (and a 
 inline constexpr std::size_t setup_edit_limit = 40;      // what the screen editor accepts
 inline constexpr const char* setup_file_name = "ZOTADRC.SET";
 
-// One field of the setup screen. Row and column are the 1-based screen place of the label; the
-// value is shown right after it. `colour` is the label's colour attribute (foreground in the low
-// four bits; 16 and up are the same colours, bright, on the setup's background).
-struct SetupField {
-    const char* label;
-    std::uint8_t row;
-    std::uint8_t column;
-    std::uint8_t colour;
-    const char* default_value;
-    std::uint8_t max_length;
-    const char* key;  // the field's name in command-line settings (`cell=INV`)
-};
+// The fields of the setup screen (platform/setup_fields.h): labels stand on the setup's
+// background.
+using SetupField = platform::SetupField;
 
 enum Field : int {
     cell_name_field,
@@ -74,7 +66,7 @@ bool write_setup_file(const std::string& path, const Setup& setup);
 struct SetupContext {
     // Whether the cell directory holds a cell of this (upper-case) name.
     std::function<bool(std::string_view)> cell_exists;
-    // Whether the printer of this destination name reports ready.
+    // Whether the printer of this destination name reports ready (none: no printer is).
     std::function<bool(std::string_view)> printer_ready;
     std::string unit_name;
 };

@@ -1,6 +1,5 @@
 #include "drc/setup_screen.h"
 
-#include <array>
 #include <cstdio>
 
 #include "platform/console.h"
@@ -12,20 +11,8 @@ namespace zota::drc {
 
 namespace {
 
-const std::array<console::FormField, setup_field_count>& form_fields() {
-    static const auto fields = [] {
-        std::array<console::FormField, setup_field_count> out{};
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            const SetupField& f = setup_fields[k];
-            out[k] = {f.label, f.row, f.column, f.colour, f.max_length};
-        }
-        return out;
-    }();
-    return fields;
-}
-
 console::FormLayout form_layout() {
-    return {form_fields().data(), setup_field_count, setup_edit_limit};
+    return {setup_fields.data(), setup_field_count, setup_edit_limit};
 }
 
 struct ExitKey {
@@ -69,12 +56,13 @@ SetupExit run_setup_screen(Checker& checker) {
         keys.push_back(k.key);
     const SetupContext context = setup_context(checker);
     int current = 0;
-    const int key = console::run_form(
-        form_layout(), checker.setup.values.data(), current, keys,
-        [&] { normalise_setup(checker.setup, checker.q, context); },
-        [&](int other) {
-            if (other == f8) show_memory_line(checker.store);
-        });
+    console::FormHooks hooks;
+    hooks.left_field = [&] { normalise_setup(checker.setup, checker.q, context); };
+    hooks.other_key = [&](int other) {
+        if (other == f8) show_memory_line(checker.store);
+    };
+    const int key =
+        console::run_form(form_layout(), checker.setup.values.data(), current, keys, hooks);
     write_setup_file(setup_file_name, checker.setup);
     for (const ExitKey& k : exit_keys)
         if (k.key == key) return k.exit;
@@ -84,11 +72,6 @@ SetupExit run_setup_screen(Checker& checker) {
 void reset_setup(Setup& setup) {
     for (const Field f : {resolution_field, distance_field, area_left_field, area_bottom_field})
         setup[f].clear();
-}
-
-std::string help_command_line() {
-    const std::string drive = sys::drive_prefix();
-    return sys::host_command(drive + "\\ZOTA5\\ZHI " + drive + "\\ZOTA5\\ZOTADRC.HLP");
 }
 
 namespace {

@@ -33,7 +33,4 @@ void run_shell_command();
 // F4: empties Resolution=, Distance=, Area Left= and Area Bottom=.
 void reset_setup(Setup& setup);
 
-// The help viewer's command line for the checker's help file.
-std::string help_command_line();
-
 }  // namespace zota::drc

@@ -59,15 +59,30 @@ TileWindow first_tile(const CheckQuantities& q, const TileArea& area,
     return w;
 }
 
-bool next_tile(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
-    w.wl += q.wstp;
-    w.wr += q.wstp;
-    if (w.wl <= area.ar) return true;
+namespace {
+
+// The first window of the row above `w`; false when that row lies above the area.
+bool next_row(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
     w.wl = area.al - q.ugard;
     w.wr = area.al + q.wstp;
     w.wb += q.wstp;
     w.wt += q.wstp;
     return w.wb <= area.at;
+}
+
+}  // namespace
+
+bool next_tile(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
+    w.wl += q.wstp;
+    w.wr += q.wstp;
+    if (w.wl <= area.ar) return true;
+    return next_row(q, area, w);
+}
+
+bool start_tile(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
+    if (w.wb > area.at) return false;
+    if (w.wl <= area.ar) return true;
+    return next_row(q, area, w);
 }
 
 long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0, std::int64_t y0) {

@@ -46,6 +46,10 @@ TileWindow first_tile(const CheckQuantities& q, const TileArea& area,
 // The next tile in the order of the tile loop (rows from the bottom, tiles from the left); false
 // when `window` was the last one. Needs wstp >= 1.
 bool next_tile(const CheckQuantities& q, const TileArea& area, TileWindow& window);
+// Where the tile loop starts from `window` (first_tile's): the window itself when it lies
+// within the area's columns, else the first window of the next row; false when it lies above
+// the area, so the loop has no tile.
+bool start_tile(const CheckQuantities& q, const TileArea& area, TileWindow& window);
 
 inline constexpr long tile_count_limit = 10000;
 // Tiles counted from (x0, y0) as the progress display counts them: rows from y0 by wstp while

@@ -1,36 +1,23 @@
 #include "extract/batch.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "db/store.h"
 #include "extract/compiler.h"
 #include "extract/drawing.h"
 #include "extract/setup.h"
+#include "platform/host_checks.h"
 #include "platform/system.h"
 
 namespace zota::extract {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) {
-    interrupted = 1;
-}
-
 bool starts_with(const std::string& text, const char* head) {
     return text.rfind(head, 0) == 0;
 }
 
 }  // namespace
-
-void catch_interrupt() {
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 void BatchRunDisplay::flush() {
     if (!pass_line_.empty()) std::fprintf(stderr, "%s\n", pass_line_.c_str());
@@ -65,7 +52,7 @@ bool BatchRunDisplay::show_error(const std::string& text, ErrorStyle, bool) {
 }
 
 bool BatchRunDisplay::escape_pending() {
-    return interrupted != 0;
+    return sys::interrupt_requested();
 }
 
 void BatchRunDisplay::wait(long) {
@@ -112,7 +99,7 @@ int run_batch(const std::vector<std::string>& overrides) {
     StoreCellSource source(store, drawing);
     BatchRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
-    catch_interrupt();
+    sys::catch_interrupt_key();
     const RunStatus result = compiler.compile_cell(setup);
     if (store.ran_out_of_memory) std::fprintf(stderr, "Not Enough Memory for Drawing Objects!\n");
     if (result != RunStatus::completed) return batch_failed;

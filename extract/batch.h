@@ -30,9 +30,6 @@ class BatchRunDisplay : public RunDisplay {
     std::string analyzing_;  // the cell last named by "Analyzing"
 };
 
-// Ctrl+C from now on asks the run to stop (escape_pending) instead of killing the program.
-void catch_interrupt();
-
 // Exit statuses.
 constexpr int batch_clean = 0;   // completed without errors
 constexpr int batch_errors = 1;  // completed with errors

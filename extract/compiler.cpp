@@ -5,6 +5,7 @@
 #include "db/text_lines.h"
 #include "extract/node_passes.h"
 #include "extract/shapes.h"
+#include "platform/printer_names.h"
 #include "platform/system.h"
 
 namespace zota::extract {
@@ -172,8 +173,8 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     bool opened = true;
     if (destination.empty())
         error_list_.open_null();
-    else if (printer_port_of(destination) >= 0)
-        opened = error_list_.open_printer(printer_port_of(destination));
+    else if (sys::printer_port_of(destination) >= 0)
+        opened = error_list_.open_printer(sys::printer_port_of(destination));
     else
         opened = error_list_.open_file(error_list_name, false);
     if (!opened) {

@@ -7,11 +7,9 @@
 namespace zota::extract {
 
 StartupStatus load_drawing(Drawing& drawing) {
-    if (!read_form_reduced(drawing.form)) return StartupStatus::form_missing;
-    if (!read_directory_reduced(drawing.directory)) return StartupStatus::cells_missing;
-    const int constants = read_constants_scale(drawing.scale, ScaleReader::extractor);
-    if (constants == 0) return StartupStatus::constants_missing;
-    if (constants < 0) return StartupStatus::constants_incorrect;
+    const StartupStatus status = read_reduced_drawing(drawing.form, drawing.directory,
+                                                      drawing.scale, ScaleReader::extractor);
+    if (status != StartupStatus::ok) return status;
     drawing.cells.clear();
     for (int k = 1; k <= drawing.directory.cell_count(); ++k) {
         const CellEntry& e = *drawing.directory.entry(k);
@@ -24,22 +22,6 @@ StartupStatus load_drawing(Drawing& drawing) {
         drawing.cells.push_back(record);
     }
     return StartupStatus::ok;
-}
-
-const char* startup_message(StartupStatus status) {
-    switch (status) {
-        case StartupStatus::form_missing:
-            return "FORM.DBD is Missing!";
-        case StartupStatus::cells_missing:
-            return "CELLS5.DBD is Missing!";
-        case StartupStatus::constants_missing:
-            return "CONSTS5.DBD is Missing!";
-        case StartupStatus::constants_incorrect:
-            return "CONSTS5.DBD is Incorrect!";
-        case StartupStatus::ok:
-            break;
-    }
-    return "";
 }
 
 namespace {

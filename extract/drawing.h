@@ -8,6 +8,7 @@
 #include "db/cell_directory.h"
 #include "db/constants.h"
 #include "db/form.h"
+#include "db/reduced_drawing.h"
 #include "db/store.h"
 #include "extract/cell_geometry.h"
 #include "extract/circuit.h"
@@ -22,20 +23,10 @@ struct Drawing {
     std::vector<CellRecord> cells;  // directory cell k at k - 1
 };
 
-enum class StartupStatus {
-    ok,
-    form_missing,
-    cells_missing,
-    constants_missing,
-    constants_incorrect
-};
-
 // Reads FORM.DBD, CELLS5.DBD and CONSTS5.DBD of the current directory, in that order,
-// stopping at the first that fails.
+// stopping at the first that fails (db/reduced_drawing.h: startup_message gives the message;
+// the extractor divides by the scale, so a scale that is no positive number stops it).
 StartupStatus load_drawing(Drawing& drawing);
-// "FORM.DBD is Missing!" and its siblings; "CONSTS5.DBD is Incorrect!" for a constants file
-// whose scale is no positive number (the extractor divides by it). Empty for ok.
-const char* startup_message(StartupStatus status);
 
 // The store's geometry as the extractor's working copy: boxes and paths in number order,
 // every chain followed with a bounded walk. A vertex reached by an earlier path's chain ends

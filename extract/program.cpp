@@ -25,14 +25,6 @@ constexpr const char* usage =
     "FIELD: cell header footer layers capacitance named connector device parameter\n"
     "       opens shorts floats devices prefix errors\n";
 
-void run_help() {
-    // The product paths of the help line are the suite's own form with an empty drive
-    // prefix; the platform maps them onto the product folder.
-    const std::string command = sys::host_command(
-        "\\ZOTA5\\ZHI " + sys::quote_argument(sys::host_path("\\ZOTA5\\ZOTACIR.HLP")));
-    sys::run_command(command);
-}
-
 int interactive() {
     Drawing drawing;
     const StartupStatus status = load_drawing(drawing);
@@ -62,7 +54,7 @@ int interactive() {
         const SetupExit exit = run_setup_screen(setup, [&] { return store.status_text(); });
         if (exit == SetupExit::exit) break;
         if (exit == SetupExit::help) {
-            run_help();
+            sys::run_command(sys::help_viewer_command("ZOTACIR.HLP"));
             continue;
         }
         compiler.compile_cell(setup);

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "extract/screen_frame.h"
+#include "extract/setup_screen.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/setup_form.h"
 
 namespace zota::extract {
 
@@ -23,22 +24,16 @@ void pause_unless_key(long ticks) {
         console::pause_ticks(1);
 }
 
-// One key as a number, extended keys as 256 + scan code.
-int read_one_key() {
-    const int key = console::read_key();
-    if (key == 0 || key == 224) return keys::extended(console::read_key());
-    return key;
-}
 }  // namespace
 
 void ConsoleRunDisplay::begin_run() {
     console::show_mouse(false);
     console::show_cursor(false);
-    draw_frame();
-    draw_box(5, 4, 76, 8, " Operations ");
-    draw_box(5, 10, 76, 14, " Counts ");
-    draw_box(5, 16, 76, 22, " Messages ");
-    draw_status(working);
+    console::draw_form_frame(setup_banner);
+    console::draw_form_box(5, 4, 76, 8, " Operations ");
+    console::draw_form_box(5, 10, 76, 14, " Counts ");
+    console::draw_form_box(5, 16, 76, 22, " Messages ");
+    console::draw_form_status(working);
     has_pending_ = false;
     drawn_at_ = -1;
     mark_at_ = -1;
@@ -47,9 +42,9 @@ void ConsoleRunDisplay::begin_run() {
 
 void ConsoleRunDisplay::draw_pending_progress() {
     if (!has_pending_) return;
-    draw_centred(7, pending_);
+    console::draw_form_centred(7, pending_);
     has_pending_ = false;
-    console::put_cell(1, console::rows, activity_mark, colour(15, 1));
+    console::put_cell(1, console::rows, activity_mark, console::attr(15, 1));
     mark_at_ = console::tick_count();
 }
 
@@ -66,19 +61,19 @@ void ConsoleRunDisplay::show_progress(const std::string& text) {
 }
 
 void ConsoleRunDisplay::show_analyzing(const std::string& cell_name) {
-    draw_centred(5, "Analyzing " + cell_name + " ...");
+    console::draw_form_centred(5, "Analyzing " + cell_name + " ...");
 }
 
 void ConsoleRunDisplay::show_counts(const CountsRow& c) {
-    const std::uint8_t head = colour(11, panel_background);
+    const std::uint8_t head = console::attr(11, console::form_panel_background);
     console::put_text(27, 11, "Nodes                 Connectors", head);
     console::put_text(11, 12, "Devices  (Nam   Vir  Total) (Cnt   Nam   Vir   Sym  Total)", head);
     char line[128];
     std::snprintf(line, sizeof line, "  %-9d%-6d%-6d%-7d%-6d%-6d%-6d%-6d%-5d", c.devices, c.named,
                   c.virtual_nodes, c.named + c.virtual_nodes, c.connectors, c.on_named,
                   c.on_virtual, c.on_global, c.on_named + c.on_virtual + c.on_global);
-    console::fill(6, 13, 75, 13, ' ', colour(15, panel_background));
-    console::put_text(11, 13, line, colour(15, panel_background));
+    console::fill(6, 13, 75, 13, ' ', console::attr(15, console::form_panel_background));
+    console::put_text(11, 13, line, console::attr(15, console::form_panel_background));
 }
 
 void ConsoleRunDisplay::message_box(const std::string& text, std::uint8_t attribute) {
@@ -90,33 +85,34 @@ void ConsoleRunDisplay::message_box(const std::string& text, std::uint8_t attrib
 }
 
 void ConsoleRunDisplay::clear_messages() {
-    console::fill(6, message_row - 1, 75, message_row + 1, ' ', colour(7, panel_background));
+    console::fill(6, message_row - 1, 75, message_row + 1, ' ',
+                  console::attr(7, console::form_panel_background));
 }
 
 bool ConsoleRunDisplay::show_error(const std::string& text, ErrorStyle style, bool pause) {
     draw_pending_progress();
-    message_box(text, style == ErrorStyle::floating ? colour(15, 1) : colour(15, 4));
+    message_box(text, style == ErrorStyle::floating ? console::attr(15, 1) : console::attr(15, 4));
     bool escape = false;
     if (pause) {
-        draw_status(paused);
-        escape = read_one_key() == keys::escape;
+        console::draw_form_status(paused);
+        escape = console::read_form_key() == keys::escape;
     } else {
         pause_unless_key(error_ticks);
     }
     clear_messages();
-    draw_status(working);
+    console::draw_form_status(working);
     return escape;
 }
 
 bool ConsoleRunDisplay::escape_pending() {
     if (mark_at_ >= 0 && console::tick_count() - mark_at_ >= mark_ticks) {
-        console::put_cell(1, console::rows, ' ', colour(15, 1));
+        console::put_cell(1, console::rows, ' ', console::attr(15, 1));
         mark_at_ = -1;
     }
     bool escape = false;
     // Keys other than ESC typed during a run mean nothing and are dropped.
     while (console::key_available())
-        escape = read_one_key() == keys::escape || escape;
+        escape = console::read_form_key() == keys::escape || escape;
     return escape;
 }
 
@@ -127,16 +123,16 @@ void ConsoleRunDisplay::wait(long ticks) {
 
 void ConsoleRunDisplay::show_aborted() {
     draw_pending_progress();
-    message_box("*** Aborted! ***", colour(15, 4));
+    message_box("*** Aborted! ***", console::attr(15, 4));
     console::pause_ticks(error_ticks);
     clear_messages();
 }
 
 void ConsoleRunDisplay::show_failure(const std::string& text) {
     draw_pending_progress();
-    message_box(text, colour(15, 4));
-    draw_status("Press Any Key to Continue");
-    read_one_key();
+    message_box(text, console::attr(15, 4));
+    console::draw_form_status("Press Any Key to Continue");
+    console::read_form_key();
     clear_messages();
 }
 

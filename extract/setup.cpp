@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "db/atomic_file.h"
 #include "db/text_lines.h"
-#include "platform/system.h"
+#include "platform/printer_names.h"
 
 namespace zota::extract {
 
@@ -37,56 +36,29 @@ std::string clamp_layer(const std::string& text) {
     return std::to_string(layer);
 }
 
-bool printer_ready(int port) {
-    return port >= 0 && sys::printer_status(port) == sys::PrinterStatus::ready;
-}
-
 }  // namespace
 
 Setup default_setup() {
     Setup setup;
-    for (int k = 0; k < setup_field_count; ++k)
-        setup.values[static_cast<std::size_t>(k)] =
-            setup_fields[static_cast<std::size_t>(k)].default_value;
+    platform::set_default_values(setup_fields, setup.values);
     parse_interconnect_layers(setup.values[interconnect_layers_field], setup.groups);
     return setup;
 }
 
 void read_setup_text(const std::string& text, Setup& setup) {
-    LineReader lines(text);
-    std::string_view line;
-    for (int k = 0; k < setup_field_count && lines.next(line, setup_value_capacity); ++k)
-        setup.values[static_cast<std::size_t>(k)] = std::string(line);
+    platform::read_setup_values(text, setup.values, setup_value_capacity);
 }
 
 bool read_setup_file(const std::string& path, Setup& setup) {
-    std::string text;
-    const TextFileStatus status = read_text_file(path, text);
-    if (status == TextFileStatus::missing || status == TextFileStatus::unreadable) return false;
-    read_setup_text(text, setup);
-    return true;
+    return platform::read_setup_values_file(path, setup.values, setup_value_capacity);
 }
 
 std::string setup_text(const Setup& setup) {
-    std::string text;
-    for (const std::string& value : setup.values)
-        text += value + "\n";
-    return text;
+    return platform::setup_values_text(setup.values);
 }
 
 bool write_setup_file(const std::string& path, const Setup& setup) {
-    return write_file_atomically(path, setup_text(setup));
-}
-
-int printer_port_of(const std::string& destination) {
-    struct Port {
-        const char* name;
-        int port;
-    };
-    static constexpr Port ports[] = {{"LPT1", 1}, {"LPT2", 2}, {"LPT3", 3}, {"PRN", 0}};
-    for (const Port& p : ports)
-        if (destination == p.name) return p.port;
-    return -1;
+    return platform::write_setup_values_file(path, setup.values);
 }
 
 void normalise_setup(Setup& setup) {
@@ -94,7 +66,6 @@ void normalise_setup(Setup& setup) {
     // The cell name is a cell-directory name (upper case); header and footer name files
     // and keep their case.
     v[cell_name_field] = ascii_upper(v[cell_name_field]);
-    v[error_destination_field] = ascii_upper(v[error_destination_field]);
     for (const int field : {named_node_layer_field, connector_layer_field, device_name_layer_field,
                             parameter_layer_field})
         v[static_cast<std::size_t>(field)] = clamp_layer(v[static_cast<std::size_t>(field)]);
@@ -109,29 +80,11 @@ void normalise_setup(Setup& setup) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
     v[capacitance_field] = buffer;
-    std::string& destination = v[error_destination_field];
-    const bool ready = printer_ready(printer_port_of(destination));
-    if (!ready && (destination.empty() || destination[0] != 'F')) destination.clear();
-    if (!destination.empty() && !ready) destination = "FILE";
+    sys::normalise_destination(v[error_destination_field]);
 }
 
 std::string apply_override(const std::string& word, Setup& setup) {
-    const std::size_t equals = word.find('=');
-    if (equals == std::string::npos) return "'" + word + "' is not of the form FIELD=VALUE";
-    const std::string key = word.substr(0, equals);
-    const std::string value = word.substr(equals + 1);
-    for (int k = 0; k < setup_field_count; ++k) {
-        const SetupField& field = setup_fields[static_cast<std::size_t>(k)];
-        if (key.size() != std::string_view(field.key).size() ||
-            !starts_with_no_case(key, field.key))
-            continue;
-        if (value.size() > field.max_length)
-            return "the value of '" + key + "' is longer than " + std::to_string(field.max_length) +
-                   " characters";
-        setup.values[static_cast<std::size_t>(k)] = value;
-        return "";
-    }
-    return "'" + key + "' is not a setup field";
+    return platform::apply_setup_setting(word, setup_fields, setup.values);
 }
 
 }  // namespace zota::extract

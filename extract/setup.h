@@ -7,6 +7,7 @@
 #include <string>
 
 #include "extract/interconnect.h"
+#include "platform/setup_fields.h"
 
 namespace zota::extract {
 
@@ -14,18 +15,8 @@ constexpr int setup_field_count = 15;
 constexpr std::size_t setup_value_capacity = 45;  // characters of any value
 constexpr const char* setup_file_name = "ZOTACIR.SET";
 
-// One field of the setup screen. Row and column are 1-based screen places of the label; the
-// value is shown right after the label. `colour` is the label's text colour (its low four
-// bits; labels stand on background 8).
-struct SetupField {
-    const char* label;
-    std::uint8_t row;
-    std::uint8_t column;
-    std::uint8_t colour;
-    const char* default_value;
-    std::uint8_t max_length;
-    const char* key;  // the name of the field in command-line overrides (`cell=INV`)
-};
+// The fields of the setup screen (platform/setup_fields.h): labels stand on background 8.
+using SetupField = platform::SetupField;
 
 enum Field : int {
     cell_name_field,
@@ -74,9 +65,6 @@ bool write_setup_file(const std::string& path, const Setup& setup);
 // the capacitance as a 32-bit real written with 7 significant digits, the error destination
 // "FILE", a ready printer's name or empty. Also derives `groups` and `capacitance`.
 void normalise_setup(Setup& setup);
-
-// The printer port (0 for PRN, 1..3 for LPT1..LPT3) an error destination names, or -1.
-int printer_port_of(const std::string& destination);
 
 // Applies "KEY=VALUE" (KEY one of the fields' `key` names, case-free) to `setup`. Returns an
 // empty string on success, otherwise a message saying what is wrong with the word.

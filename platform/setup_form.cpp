@@ -10,18 +10,22 @@ namespace zota::console {
 
 namespace {
 
-constexpr std::uint8_t shade = 0xB1;             // medium shade
+constexpr std::uint8_t shade = 0xB1;  // medium shade
+constexpr std::uint8_t horizontal = 0xC4, vertical = 0xB3;
+constexpr std::uint8_t top_left = 0xDA, top_right = 0xBF, bottom_left = 0xC0, bottom_right = 0xD9;
 constexpr int inner_left = 4, inner_right = 77;  // columns inside the border
 
 std::uint8_t panel(int foreground) {
     return attr(foreground & 15, form_panel_background);
 }
 
-const FormField& at(const FormLayout& layout, int f) {
+using platform::SetupField;
+
+const SetupField& at(const FormLayout& layout, int f) {
     return layout.fields[f];
 }
 
-int label_length(const FormField& f) {
+int label_length(const SetupField& f) {
     return static_cast<int>(std::strlen(f.label));
 }
 
@@ -49,6 +53,19 @@ void draw_form_title(int column, int row, const std::string& title) {
     put_text(column, row, title, attr(0, 7));
 }
 
+void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title) {
+    const std::uint8_t line = panel(7);
+    fill(column1, row1, column2, row1, horizontal, line);
+    fill(column1, row2, column2, row2, horizontal, line);
+    fill(column1, row1, column1, row2, vertical, line);
+    fill(column2, row1, column2, row2, vertical, line);
+    put_cell(column1, row1, top_left, line);
+    put_cell(column2, row1, top_right, line);
+    put_cell(column1, row2, bottom_left, line);
+    put_cell(column2, row2, bottom_right, line);
+    draw_form_title(column1 + 2, row1, title);
+}
+
 void draw_form_status(const std::string& text) {
     fill(1, rows, columns, rows, ' ', attr(15, 1));
     put_text(3, rows, text, attr(15, 1));
@@ -67,7 +84,7 @@ void draw_form_labels(const FormLayout& layout) {
 }
 
 void draw_form_value(const FormLayout& layout, int f, const std::string& value, bool editing) {
-    const FormField& field = at(layout, f);
+    const SetupField& field = at(layout, f);
     const int column = field.column + label_length(field);
     // The widest the value may be, plus the cursor mark while editing, kept inside the border.
     const int width = std::max(field.max_length, static_cast<int>(value.size())) + 1;
@@ -87,18 +104,19 @@ void draw_form_values(const FormLayout& layout, const std::string* values) {
 
 int form_field_left(const FormLayout& layout, int f) {
     return step_field(layout, f, -1,
-                      [&](const FormField& g) { return g.row == at(layout, f).row; });
+                      [&](const SetupField& g) { return g.row == at(layout, f).row; });
 }
 int form_field_right(const FormLayout& layout, int f) {
-    return step_field(layout, f, 1, [&](const FormField& g) { return g.row == at(layout, f).row; });
+    return step_field(layout, f, 1,
+                      [&](const SetupField& g) { return g.row == at(layout, f).row; });
 }
 int form_field_up(const FormLayout& layout, int f) {
     return step_field(layout, f, -1,
-                      [&](const FormField& g) { return g.column == at(layout, f).column; });
+                      [&](const SetupField& g) { return g.column == at(layout, f).column; });
 }
 int form_field_down(const FormLayout& layout, int f) {
     return step_field(layout, f, 1,
-                      [&](const FormField& g) { return g.column == at(layout, f).column; });
+                      [&](const SetupField& g) { return g.column == at(layout, f).column; });
 }
 int form_field_next(const FormLayout& layout, int f) {
     return (f + 1) % layout.count;
@@ -106,7 +124,7 @@ int form_field_next(const FormLayout& layout, int f) {
 
 int form_field_at(const FormLayout& layout, int column, int row) {
     for (int f = 0; f < layout.count; ++f) {
-        const FormField& field = at(layout, f);
+        const SetupField& field = at(layout, f);
         const int end = field.column + label_length(field) + field.max_length;
         if (field.row == row && column >= field.column && column <= end) return f;
     }
@@ -140,13 +158,12 @@ int read_form_key() {
 }
 
 int run_form(const FormLayout& layout, std::string* values, int& current,
-             const std::vector<int>& exit_keys, const std::function<void()>& left_field,
-             const std::function<void(int)>& other_key) {
+             const std::vector<int>& exit_keys, const FormHooks& hooks) {
     const bool mouse = mouse_reset();
     if (mouse) show_mouse(true);
     for (;;) {
         std::string& value = values[current];
-        const FormField& field = at(layout, current);
+        const SetupField& field = at(layout, current);
         const std::size_t limit =
             std::min(static_cast<std::size_t>(std::max(field.max_length, 0)), layout.edit_limit);
         bool first_key = true;
@@ -191,14 +208,15 @@ int run_form(const FormLayout& layout, std::string* values, int& current,
                     next = form_field_next(layout, current);
                     break;
                 default:
-                    if (other_key) other_key(key);
+                    if (hooks.other_key) hooks.other_key(key);
                     draw_form_value(layout, current, value, true);
                     break;
             }
         }
-        if (left_field) left_field();
+        if (hooks.left_field) hooks.left_field();
         draw_form_values(layout, values);
         if (exit_key != 0) {
+            if (hooks.leaving) hooks.leaving(exit_key);
             if (mouse) show_mouse(false);
             return exit_key;
         }

@@ -16,18 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/setup_fields.h"
+
 namespace zota::console {
 
-struct FormField {
-    const char* label;
-    int row;  // 1-based screen place of the label; the value follows it
-    int column;
-    int colour;  // label foreground in the low four bits (16..31 are the same colours)
-    int max_length;
-};
-
 struct FormLayout {
-    const FormField* fields;
+    const platform::SetupField* fields;
     int count;
     std::size_t edit_limit;  // the most characters the editor accepts in any field
 };
@@ -37,7 +31,10 @@ inline constexpr int form_panel_background = 8;
 void draw_form_frame(const std::string& banner);
 // A title such as " Checking Setup " at (column, row), black on light grey.
 void draw_form_title(int column, int row, const std::string& title);
-// Row 25 in white on blue with `text` from column 3.
+// A single-line box from (column1, row1) to (column2, row2) on the panel, with its title on
+// the top line from column1 + 2.
+void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title);
+// Row 25 in white on blue with `text` from column 3 (column 1 may hold a program's mark).
 void draw_form_status(const std::string& text);
 // Text centred on `row` (from column 41 - length / 2) in white on the panel; the row inside
 // the border is cleared first.
@@ -60,12 +57,21 @@ bool edit_form_value(std::string& value, std::size_t limit, bool& first_key, int
 // zota::keys::extended(scan).
 int read_form_key();
 
+// What a program adds to the editing of its form.
+struct FormHooks {
+    // Runs whenever a field is left (by a move or an exit key), before every value is drawn
+    // again: the program's normalisation.
+    std::function<void()> left_field;
+    // Offered every key that neither edits nor moves nor exits (the program's F8 and the like).
+    std::function<void(int key)> other_key;
+    // Runs with the exit key once the values are drawn again, while the pointer still shows
+    // (saving the setup, with a message when that fails).
+    std::function<void(int key)> leaving;
+};
+
 // Edits values[] from field `current` until a key of `exit_keys` is read, and returns that key
-// (`current` is then the field it was read in). `left_field` runs whenever a field is left,
-// before the values are drawn again; `other_key` is offered every key that neither edits nor
-// moves nor exits (the program's F8 and the like).
+// (`current` is then the field it was read in).
 int run_form(const FormLayout& layout, std::string* values, int& current,
-             const std::vector<int>& exit_keys, const std::function<void()>& left_field,
-             const std::function<void(int)>& other_key);
+             const std::vector<int>& exit_keys, const FormHooks& hooks);
 
 }  // namespace zota::console

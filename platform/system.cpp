@@ -354,6 +354,11 @@ std::string host_command(const std::string& line) {
     return out;
 }
 
+std::string help_viewer_command(const std::string& file_name) {
+    const std::string drive = drive_prefix();
+    return host_command(drive + "\\ZOTA5\\ZHI " + drive + "\\ZOTA5\\" + file_name);
+}
+
 // ---- printers ----
 
 namespace {

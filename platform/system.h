@@ -56,6 +56,9 @@ std::string host_path(const std::string& suite_path);
 //   (a product root with a blank in its name stays one word).
 // Words are separated by blanks outside quotes; a word may join quoted and plain pieces.
 std::string host_command(const std::string& suite_command_line);
+// The command line that shows the product's help file `file_name` (such as "ZOTACIR.HLP") in
+// the help viewer: "\ZOTA5\ZHI \ZOTA5\<file_name>" with the drive prefix, by host_command.
+std::string help_viewer_command(const std::string& file_name);
 
 // Printers LPT1..LPT3 (1..3) and PRN (0, the same as LPT1): /dev/lp0..2, or the file or
 // command given by ZOTA_LPT1..ZOTA_LPT3 ("|command" pipes to a command run by /bin/sh; the

@@ -80,6 +80,30 @@ std::vector<TileWindow> all_tiles(const CheckQuantities& q, const TileArea& area
     return tiles;
 }
 
+// A resume point past the right of the area starts the loop on the next row; one above the
+// area leaves the loop no tile.
+TEST(Tiling, LoopStartsAtTheResumePointOrTheNextRow) {
+    const CheckQuantities q = quantities(1000, 0.1, 0.5);  // ugard 500, wstp 31500
+    const TileArea area{0, 0, 70000, 40000};
+    struct Case {
+        long wl, wb;
+        bool any;
+        long start_wl, start_wb;
+    };
+    const Case cases[] = {
+        {31000, -500, true, 31000, -500},  // inside: the point itself
+        {70000, -500, true, 70000, -500},  // the last column still holds tiles
+        {70001, -500, true, -500, 31000},  // past the right: the next row's first
+        {70001, 31000, false, -500, 62500}, {0, 40001, false, 0, 40001},  // above the area: nothing
+    };
+    for (const Case& c : cases) {
+        TileWindow w{c.wl, c.wb, c.wl + 32000, c.wb + 32000};
+        EXPECT_EQ(start_tile(q, area, w), c.any) << c.wl << ", " << c.wb;
+        EXPECT_EQ(w.wl, c.start_wl) << c.wl << ", " << c.wb;
+        EXPECT_EQ(w.wb, c.start_wb) << c.wl << ", " << c.wb;
+    }
+}
+
 TEST(Tiling, CellSmallerThanATileIsOneTileAroundIt) {
     const CheckQuantities q = quantities(100, 0.3, 1.0);
     const TileArea area{1000, 2000, 1500, 2600};

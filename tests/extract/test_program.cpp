@@ -11,6 +11,7 @@
 #include "extract/compiler.h"
 #include "extract/drawing.h"
 #include "fixture_drawing.h"
+#include "platform/host_checks.h"
 #include "tests/support/golden.h"
 
 namespace zota::extract {
@@ -209,7 +210,7 @@ TEST_F(Program, AbortClosesTheFilesWithoutEndOrTotal) {
 
 TEST(BatchInterrupt, CtrlCAsksTheRunToStop) {
     BatchRunDisplay display;
-    catch_interrupt();
+    ASSERT_TRUE(sys::catch_interrupt_key());
     EXPECT_FALSE(display.escape_pending());
     std::raise(SIGINT);
     EXPECT_TRUE(display.escape_pending());

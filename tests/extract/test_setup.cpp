@@ -6,7 +6,6 @@
 
 #include "extract/setup.h"
 #include "extract/setup_screen.h"
-#include "platform/keys.h"
 #include "tests/support/golden.h"
 
 namespace zota::extract {
@@ -37,6 +36,7 @@ TEST(SetupFields, TableHasFifteenDistinctFieldsInScreenOrder) {
 }
 
 TEST(SetupFields, NavigationFollowsRowsColumnsAndTableOrder) {
+    const console::FormLayout layout = setup_form_layout();
     struct Case {
         int from, left, right, up, down, next;
     };
@@ -49,54 +49,26 @@ TEST(SetupFields, NavigationFollowsRowsColumnsAndTableOrder) {
         {14, 13, 13, 8, 6, 0},    // Enter after the last field goes back to the first
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(field_left(c.from), c.left) << "left from " << c.from;
-        EXPECT_EQ(field_right(c.from), c.right) << "right from " << c.from;
-        EXPECT_EQ(field_up(c.from), c.up) << "up from " << c.from;
-        EXPECT_EQ(field_down(c.from), c.down) << "down from " << c.from;
-        EXPECT_EQ(field_next(c.from), c.next) << "next from " << c.from;
+        EXPECT_EQ(console::form_field_left(layout, c.from), c.left) << "left from " << c.from;
+        EXPECT_EQ(console::form_field_right(layout, c.from), c.right) << "right from " << c.from;
+        EXPECT_EQ(console::form_field_up(layout, c.from), c.up) << "up from " << c.from;
+        EXPECT_EQ(console::form_field_down(layout, c.from), c.down) << "down from " << c.from;
+        EXPECT_EQ(console::form_field_next(layout, c.from), c.next) << "next from " << c.from;
     }
 }
 
 TEST(SetupFields, MouseFindsFieldByLabelAndValueSpan) {
-    EXPECT_EQ(field_at(10, 6), 0);
-    EXPECT_EQ(field_at(10 + 13 + 8, 6), 0);  // the last column of the span
-    EXPECT_EQ(field_at(10 + 13 + 9, 6), -1);
-    EXPECT_EQ(field_at(45, 14), 6);
-    EXPECT_EQ(field_at(30, 17), 10);
-    EXPECT_EQ(field_at(9, 17), -1);
-    EXPECT_EQ(field_at(10, 7), -1);
-}
-
-TEST(SetupFields, EditingKeys) {
+    const console::FormLayout layout = setup_form_layout();
     struct Case {
-        const char* before;
-        int max_length;
-        std::vector<int> keys;
-        const char* after;
+        int column, row, field;
     };
-    const int del = keys::extended(keys::del);
     const Case cases[] = {
-        {"OLD", 8, {'N', 'E', 'W'}, "NEW"},  // the first key replaces the value
-        {"OLD", 8, {' ', 'X'}, "OLD X"},     // but a space is appended
-        {"ABCDEFGH", 8, {'Z'}, "Z"},
-        {"ABCDEFGH", 8, {' ', 'Z'}, "ABCDEFGZ"},  // full: the last character is replaced
-        {"12", 2, {'3', '4', '5'}, "35"},
-        {"OLD", 8, {keys::backspace, 'X'}, "OLX"},  // after Backspace keys are appended
-        {"OLD", 8, {del, 'A', 'B'}, "AB"},
-        {"", 1, {'y', 'n'}, "n"},
+        {10, 6, 0},           {10 + 13 + 8, 6, 0},  // the last column of the span
+        {10 + 13 + 9, 6, -1}, {45, 14, 6},         {30, 17, 10}, {9, 17, -1}, {10, 7, -1},
     };
-    for (const Case& c : cases) {
-        std::string value = c.before;
-        bool first = true;
-        for (const int key : c.keys)
-            EXPECT_TRUE(edit_value(value, c.max_length, first, key));
-        EXPECT_EQ(value, c.after) << "from \"" << c.before << "\"";
-    }
-    std::string value = "X";
-    bool first = true;
-    EXPECT_FALSE(edit_value(value, 8, first, keys::enter));
-    EXPECT_FALSE(edit_value(value, 8, first, keys::extended(keys::f10)));
-    EXPECT_TRUE(first);
+    for (const Case& c : cases)
+        EXPECT_EQ(console::form_field_at(layout, c.column, c.row), c.field)
+            << c.column << ", " << c.row;
 }
 
 TEST(SetupValues, NormaliseGivesCanonicalValues) {

@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/png_writer.h"
 #include "platform/system.h"
+#include "tests/platform/environment_variable.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -23,26 +24,7 @@ using zota::test::read_file;
 using zota::test::ScratchDir;
 using zota::test::write_file;
 
-class EnvironmentVariable {
-  public:
-    EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zota::test::EnvironmentVariable;
 
 // A headless console playing `script` for one test, closed at its end.
 class HeadlessConsole {

@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "platform/script.h"
 #include "platform/script_player.h"
+#include "tests/platform/environment_variable.h"
 #include "tests/support/golden.h"
 
 namespace zota::platform {
@@ -388,14 +389,11 @@ TEST(ScriptSession, OneScriptForAllOpenBackendsStartedAgainOnceAllHaveLeft) {
     EXPECT_EQ(join_script_session(error), nullptr);
     EXPECT_NE(error.find("bad.txt:1:"), std::string::npos) << error;
     set_script_path("");
-    const char* saved = std::getenv("ZOTA_SCRIPT");
-    const std::string saved_value = saved ? saved : "";
-    unsetenv("ZOTA_SCRIPT");
+    const test::EnvironmentVariable no_script("ZOTA_SCRIPT", std::nullopt);
     ASSERT_NE(join_script_session(error), nullptr);
     EXPECT_TRUE(player->finished());
     EXPECT_EQ(player->name(), "(none)");
     leave_script_session();
-    if (saved) setenv("ZOTA_SCRIPT", saved_value.c_str(), 1);
 }
 
 // The guards end programs that do not leave; they exit, so they run in a child process.

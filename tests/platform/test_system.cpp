@@ -7,6 +7,7 @@
 
 #include "platform/script.h"
 #include "platform/system.h"
+#include "tests/platform/environment_variable.h"
 #include "tests/support/golden.h"
 
 namespace {
@@ -16,28 +17,7 @@ using zota::test::ScratchDir;
 using zota::test::write_file;
 namespace sys = zota::sys;
 
-// Sets (or with no value unsets) an environment variable for one test and puts the old value
-// back afterwards.
-class EnvironmentVariable {
-  public:
-    EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zota::test::EnvironmentVariable;
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -205,18 +185,16 @@ TEST(HostNames, HelpKeyLinesStartTheProductHelpViewer) {
     EnvironmentVariable out("ZOTA_ARGS", dir.file("args"));
     const std::string prefix = sys::drive_prefix();
     const struct {
-        std::string line;
+        std::string command;
         std::string arguments;
     } cases[] = {
-        {prefix + "\\ZOTA5\\ZHI.EXE " + sys::quote_argument("Add"), "[Add]"},
-        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTACIR.HLP",
-         "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
-        {prefix + "\\ZOTA5\\ZHI " + prefix + "\\ZOTA5\\ZOTADRC.HLP",
-         "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
+        {sys::host_command(prefix + "\\ZOTA5\\ZHI.EXE " + sys::quote_argument("Add")), "[Add]"},
+        {sys::help_viewer_command("ZOTACIR.HLP"), "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
+        {sys::help_viewer_command("ZOTADRC.HLP"), "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sys::run_command(sys::host_command(c.line)), 0) << c.line;
-        EXPECT_EQ(read_file(dir.file("args")), c.arguments) << c.line;
+        EXPECT_EQ(sys::run_command(c.command), 0) << c.command;
+        EXPECT_EQ(read_file(dir.file("args")), c.arguments) << c.command;
     }
     EXPECT_FALSE(exists(dir.file("INJECTED")));
 }

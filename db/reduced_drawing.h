@@ -1,0 +1,21 @@
+#pragma once
+// What the extractor and the checker read of the drawing folder (the current directory) at
+// start-up: FORM.DBD's POOL= and MMODE=, the cell directory CELLS5.DBD and the physical scale
+// of CONSTS5.DBD, with their reduced readers, in that order.
+#include "db/cell_directory.h"
+#include "db/constants.h"
+#include "db/form.h"
+
+namespace zota {
+
+enum class StartupStatus { ok, form_missing, cells_missing, constants_missing, constants_bad };
+
+// Reads the three files, stopping at the first that fails. A constants file whose scale is no
+// number above 0 is constants_bad: every length of a run would be meaningless.
+StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
+                                   ConstantsScale& scale, ScaleReader reader);
+// "FORM.DBD is Missing!", "CELLS5.DBD is Missing!", "CONSTS5.DBD is Missing!",
+// "CONSTS5.DBD is Incorrect!"; empty for ok.
+const char* startup_message(StartupStatus status);
+
+}  // namespace zota
