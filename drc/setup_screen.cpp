@@ -29,14 +29,6 @@ constexpr ExitKey exit_keys[] = {
 };
 constexpr int f8 = keys::extended(keys::f1 + 7);
 
-void show_memory_line(ObjectStore& store) {
-    const std::string text = store.status_text();
-    const int column = std::max(1, console::columns - static_cast<int>(text.size()));
-    console::put_text(column, console::rows, text, console::attr(15, 1));
-    console::pause_ticks(36);
-    console::draw_form_status(setup_status);
-}
-
 }  // namespace
 
 void draw_setup_screen(const Setup& setup) {
@@ -59,7 +51,7 @@ SetupExit run_setup_screen(Checker& checker) {
     console::FormHooks hooks;
     hooks.left_field = [&] { normalise_setup(checker.setup, checker.q, context); };
     hooks.other_key = [&](int other) {
-        if (other == f8) show_memory_line(checker.store);
+        if (other == f8) console::show_form_memory_line(checker.store.status_text(), setup_status);
     };
     const int key =
         console::run_form(form_layout(), checker.setup.values.data(), current, keys, hooks);

@@ -23,14 +23,6 @@ constexpr ExitKey exit_keys[] = {
 };
 constexpr int f8 = keys::extended(keys::f1 + 7);
 
-void show_memory(const std::function<std::string()>& memory_line) {
-    const std::string text = memory_line ? memory_line() : std::string();
-    const int column = std::max(1, console::columns - static_cast<int>(text.size()));
-    console::put_text(column, console::rows, text, console::attr(15, 1));
-    console::pause_ticks(36);
-    console::draw_form_status(status_text);
-}
-
 }  // namespace
 
 console::FormLayout setup_form_layout() {
@@ -55,7 +47,9 @@ SetupExit run_setup_screen(Setup& setup, const std::function<std::string()>& mem
     console::FormHooks hooks;
     hooks.left_field = [&] { normalise_setup(setup); };
     hooks.other_key = [&](int key) {
-        if (key == f8) show_memory(memory_line);
+        if (key == f8)
+            console::show_form_memory_line(memory_line ? memory_line() : std::string(),
+                                           status_text);
     };
     hooks.leaving = [&](int) {
         if (!write_setup_file(setup_file_name, setup)) {

@@ -71,6 +71,13 @@ void draw_form_status(const std::string& text) {
     put_text(3, rows, text, attr(15, 1));
 }
 
+void show_form_memory_line(const std::string& text, const std::string& status) {
+    const int column = std::max(1, columns - static_cast<int>(text.size()));
+    put_text(column, rows, text, attr(15, 1));
+    pause_ticks(36);
+    draw_form_status(status);
+}
+
 void draw_form_centred(int row, const std::string& text) {
     fill(inner_left + 2, row, inner_right - 2, row, ' ', panel(15));
     const int column = std::max(1, 41 - static_cast<int>(text.size()) / 2);

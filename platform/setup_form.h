@@ -36,6 +36,9 @@ void draw_form_title(int column, int row, const std::string& title);
 void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title);
 // Row 25 in white on blue with `text` from column 3 (column 1 may hold a program's mark).
 void draw_form_status(const std::string& text);
+// F8 on a setup screen: `text` (the memory line) at the right end of row 25, in white on blue,
+// for 36 ticks; then the status row `status` again.
+void show_form_memory_line(const std::string& text, const std::string& status);
 // Text centred on `row` (from column 41 - length / 2) in white on the panel; the row inside
 // the border is cleared first.
 void draw_form_centred(int row, const std::string& text);
