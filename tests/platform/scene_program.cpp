@@ -26,6 +26,7 @@
 #include "platform/png_writer.h"
 #include "platform/screen.h"
 #include "platform/script.h"
+#include "tests/platform/sdl_events.h"
 
 namespace screen = zota::screen;
 
@@ -178,20 +179,9 @@ int compare_window(int w, int h, const char* shot) {
     return wrong == 0 ? 0 : 1;
 }
 
-void push_key(SDL_Keycode key, Uint16 modifiers) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = modifiers;
-    SDL_PushEvent(&e);
-}
-
-void push_text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-    SDL_PushEvent(&e);
-}
+using zota::test::push_key;
+using zota::test::push_mouse;
+using zota::test::push_text;
 
 // Waits (a little) for the window to hand over what was pushed.
 template <typename Ready>
@@ -221,13 +211,9 @@ int window_input() {
 
     int ignored_x = 0, ignored_y = 0;
     screen::mouse_motion(ignored_x, ignored_y);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT);
+    push_mouse(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_LEFT);
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 300;
     e.motion.y = 100;

@@ -7,40 +7,16 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "tests/platform/sdl_events.h"
 #include "tests/support/golden.h"
 
 namespace {
 
 namespace console = zota::console;
 
-void push_key(SDL_Keycode key, Uint16 modifiers) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = modifiers;
-    SDL_PushEvent(&e);
-}
-
-void push_text(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    SDL_PushEvent(&e);
-}
-
-void push_mouse(Uint32 type, int x, int y, Uint8 button) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = button;
-    }
-    SDL_PushEvent(&e);
-}
+using zota::test::push_key;
+using zota::test::push_mouse;
+using zota::test::push_text;
 
 TEST(ConsoleWindow, LiveWindowTakesKeysTextAndMouse) {
     const char* display = std::getenv("DISPLAY");
