@@ -8,6 +8,10 @@
 
 namespace zota::drc::test {
 
+std::string zotadrc() {
+    return zota::test::product_dir() + "/zotadrc";
+}
+
 void DrawingBuilder::begin() {
     store.start_cell();
 }

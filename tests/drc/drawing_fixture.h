@@ -28,6 +28,9 @@ class DrawingBuilder {
     CellFiles files{store, directory};
 };
 
+// The checker program of the install tree.
+std::string zotadrc();
+
 // The summary's flag lines ("L=... B=... R=... T=...") in order.
 std::vector<std::string> flag_lines(const std::string& summary);
 

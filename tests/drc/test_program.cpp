@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 using zota::test::read_file;
 using zota::test::write_file;
 
-std::string zotadrc() {
-    return zota::test::product_dir() + "/zotadrc";
-}
+using test::zotadrc;
 
 void drawing_with_gap(bool gap) {
     test::DrawingBuilder d;
@@ -34,6 +32,18 @@ void drawing_with_gap(bool gap) {
     write_file("SP.CHK",
                "TITLE=spacing\nRESOLUTION=0.1\nDISTANCE=0.5\n"
                "OPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+}
+
+// The gap drawing and an EMPTY cell with SLOW.CHK: a resolution of one basic unit over an
+// empty cell's whole range, far too many tiles to finish, so a run of it is still going when
+// it is interrupted.
+void slow_drawing() {
+    drawing_with_gap(false);
+    test::DrawingBuilder d;
+    d.begin();
+    d.save("EMPTY", 1);
+    d.finish();
+    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
 }
 
 TEST(Program, StartUpNeedsTheDrawingFiles) {
@@ -104,14 +114,7 @@ TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
 
 TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {
     zota::test::ScratchDir dir;
-    drawing_with_gap(false);
-    // A resolution of one basic unit over an empty cell's whole range: far too many tiles to
-    // finish, so the run is still going when it is interrupted.
-    test::DrawingBuilder d;
-    d.begin();
-    d.save("EMPTY", 1);
-    d.finish();
-    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    slow_drawing();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -178,12 +181,7 @@ TEST(Program, PauseOffersTheHardcopyProgram) {
 
 TEST(Program, EscOnTheRunScreenStoresTheResumePoint) {
     zota::test::ScratchDir dir;
-    drawing_with_gap(false);
-    test::DrawingBuilder d;
-    d.begin();
-    d.save("EMPTY", 1);
-    d.finish();
-    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    slow_drawing();
     write_file("ZOTADRC.SET", "EMPTY\nSLOW.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\nn\n\n\n\n\n\n");
     // Esc five ticks into the run aborts it; the shot is the setup screen it goes back to.
     write_file("session.txt", "key F10\nwait 5\nkey Esc\nshot back.txt\nkey Esc\n");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "drawing_fixture.h"
 #include "drc/run_display.h"
 #include "platform/screen.h"
 #include "run_fixture.h"
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 using zota::test::read_file;
 using zota::test::write_file;
 
-std::string zotadrc() {
-    return zota::test::product_dir() + "/zotadrc";
-}
+using test::zotadrc;
 
 void copy_examples(const std::string& to) {
     std::error_code ec;
