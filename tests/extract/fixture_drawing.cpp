@@ -46,4 +46,12 @@ Setup fixture_setup(const std::string& cell) {
     return setup;
 }
 
+Cell resistor() {
+    Cell c{"RES", 1, {}, {}};
+    c.geometry.add_box(outline, 0, -10, 100, 10);
+    c.geometry.add_text(connector_layer, {0, 0}, "1", 0, 2);
+    c.geometry.add_text(connector_layer, {100, 0}, "2", 0, 2);
+    return c;
+}
+
 }  // namespace zota::extract::fixture

@@ -29,4 +29,8 @@ constexpr int named_layer = 10, connector_layer = 11, device_layer = 12, paramet
 // checks on, errors to the file.
 Setup fixture_setup(const std::string& cell);
 
+// The resistor cell RES of rank 1: an outline 100 long with its connector texts "1" at the
+// left end and "2" at the right, small so that extents stay tight.
+Cell resistor();
+
 }  // namespace zota::extract::fixture

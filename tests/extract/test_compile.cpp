@@ -48,14 +48,8 @@ struct Session {
     RunStatus run(const SetupValues& setup) { return compiler->compile_cell(setup); }
 };
 
-// Device cells shared by the fixtures. Connector texts are small so that extents stay tight.
-Cell resistor() {
-    Cell c{"RES", 1, {}, {}};
-    c.geometry.add_box(outline, 0, -10, 100, 10);
-    c.geometry.add_text(connector_layer, {0, 0}, "1", 0, 2);
-    c.geometry.add_text(connector_layer, {100, 0}, "2", 0, 2);
-    return c;
-}
+// Device cells shared by the fixtures (and resistor() of the fixture drawing). Connector texts
+// are small so that extents stay tight.
 Cell transistor() {  // three pins: 1 top, 2 left, 3 bottom
     Cell c{"Q", 1, {}, {}};
     c.geometry.add_box(outline, 0, 0, 60, 60);

@@ -25,14 +25,6 @@ std::string zotacir() {
     return test::product_dir() + "/zotacir";
 }
 
-Cell resistor() {
-    Cell c{"RES", 1, {}, {}};
-    c.geometry.add_box(outline, 0, -10, 100, 10);
-    c.geometry.add_text(connector_layer, {0, 0}, "1", 0, 2);
-    c.geometry.add_text(connector_layer, {100, 0}, "2", 0, 2);
-    return c;
-}
-
 // IN - R1 - OUT, with R2 hanging open on OUT: one error.
 std::vector<Cell> small_drawing() {
     Cell top{"TOP", 2, {}, {{1, 0, 0, 0}, {1, 0, 100, 0}}};
