@@ -31,7 +31,8 @@ install_packages() {
         -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# ZOTA_JOBS limits the build and test jobs (several builds sharing one machine).
+jobs=${ZOTA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build() {   # build PRESET
     cmake --preset "$1" >/dev/null
