@@ -363,7 +363,7 @@ FileTransaction::Result FileTransaction::commit() {
         for (Step* s : order)
             drop_pending(s->pending);
     }
-    bool replaced = true, renamed = true;
+    bool replaced = true, renamed = true;  // renamed: every rename and removal too
     for (Step* s : order) {
         switch (s->kind) {
             case Kind::rename:
@@ -376,7 +376,7 @@ FileTransaction::Result FileTransaction::commit() {
                 }
                 break;
             case Kind::remove:
-                remove_path(s->to);
+                renamed = remove_path(s->to) && renamed;
                 break;
         }
         drop_pending(s->pending);
@@ -384,7 +384,7 @@ FileTransaction::Result FileTransaction::commit() {
     if (journal) ::unlink(journal_file_name);
     steps_.clear();
     if (!replaced) return Result::failed;
-    return renamed ? Result::done : Result::rename_failed;
+    return renamed ? Result::done : Result::partly;
 }
 
 // ---- Recovery -----------------------------------------------------------------------------

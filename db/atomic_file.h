@@ -86,17 +86,17 @@ class FileTransaction {
     // folder only; false for any other.
     [[nodiscard]] bool remove(const std::string& path);
     // `from` is renamed to `to` at commit(), before the replacements (plain names of the
-    // current folder only). The rename's own failure does not stop the transaction: it is
-    // reported by commit() as rename_failed.
+    // current folder only).
     [[nodiscard]] bool rename(const std::string& from, const std::string& to);
     bool empty() const { return steps_.empty(); }
 
-    enum class Result { done, failed, rename_failed };
+    enum class Result { done, failed, partly };
     // Makes every change, in the order renames, replacements, removals (so the directory,
-    // adopted last, is replaced after the cells' files). `failed`: nothing changed (a write,
-    // the journal or a replacement failed before any took effect; a replacement failing in the
-    // middle, which a file system that took the journal does not do, leaves the files as far
-    // as they got). `rename_failed`: everything else took effect.
+    // adopted last, is replaced after the cells' files). `failed`: nothing changed (a write or
+    // the journal failed before any change took effect; a replacement failing in the middle,
+    // which a file system that took the journal does not do, leaves the files as far as they
+    // got). `partly`: a rename or a removal failed (its file stays as it was); everything else
+    // took effect.
     [[nodiscard]] Result commit();
     // Drops every replacement; nothing changes.
     void discard();

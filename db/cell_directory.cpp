@@ -245,7 +245,8 @@ bool write_directory(const CellDirectory& directory, const std::string& path) {
 
 bool write_directory(CellDirectory& directory, ObjectStore& store, int refresh_cell, int rank,
                      const std::string& path) {
-    if (directory.entry(refresh_cell)) directory.refresh_entry(refresh_cell, store, rank);
+    if (directory.entry(refresh_cell) && !directory.refresh_entry(refresh_cell, store, rank))
+        return false;
     return write_directory(directory, path);
 }
 

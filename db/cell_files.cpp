@@ -300,7 +300,8 @@ int CellFiles::read_instances_checked(int cell, int list, int keep, bool cached)
     int result = read_instances("", entry->name, list, keep);
     if (result != 0) return result;
     if (keep == 0) store_.level_cell[static_cast<std::size_t>(list)] = cell;
-    if (cached && state.ram_disk_on) cache_instances(cell, list);
+    // A copy that fails only turns the cache off for the cell (cache_instances says so).
+    if (cached && state.ram_disk_on) static_cast<void>(cache_instances(cell, list));
     return 0;
 }
 
@@ -361,7 +362,8 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
     } else {
         bool from_pool = entry->pool() && !entry->bp5_cached();
         result = read_geometry(geometry_prefix(*entry), entry->name, from_pool, append);
-        if (result == 0 && cached && state.ram_disk_on && !append) cache_geometry(cell);
+        if (result == 0 && cached && state.ram_disk_on && !append)
+            static_cast<void>(cache_geometry(cell));
     }
     if (result == 0 && !append) state.resident_cell = cell;
     return result;
@@ -385,7 +387,17 @@ int CellFiles::load_geometry_by_name(const std::string& name, int as_cell) {
 
 // ---- CellFiles: writers -----------------------------------------------------------------
 
-int CellFiles::write_instances(const std::string& prefix, const std::string& name, int list) {
+namespace {
+
+// A written file into its transaction, or in place at once.
+bool finish_file(AtomicFile& out, FileTransaction* into) {
+    return into ? into->adopt(out) : out.commit();
+}
+
+}  // namespace
+
+int CellFiles::write_instances(const std::string& prefix, const std::string& name, int list,
+                               FileTransaction* into) {
     if (!usable_file_name(name) || !store_.valid_list(list)) return 1;
     AtomicFile out;
     if (!out.open(instances_file_name(prefix, name))) return 1;
@@ -393,10 +405,11 @@ int CellFiles::write_instances(const std::string& prefix, const std::string& nam
                        store_.instance_count[static_cast<std::size_t>(list)], instance_bytes,
                        instance_bytes))
         return 1;
-    return out.commit() ? 0 : 1;
+    return finish_file(out, into) ? 0 : 1;
 }
 
-int CellFiles::write_geometry(const std::string& prefix, const std::string& name) {
+int CellFiles::write_geometry(const std::string& prefix, const std::string& name,
+                              FileTransaction* into) {
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
     if (!out.open(geometry_file_name(prefix, name))) return 1;
@@ -405,21 +418,21 @@ int CellFiles::write_geometry(const std::string& prefix, const std::string& name
         write_section(out, store_, PageKind::path, 0, store_.path_count, path_bytes, path_bytes) &&
         write_section(out, store_, PageKind::vertex, 0, store_.vertex_count, vertex_bytes,
                       vertex_bytes);
-    return ok && out.commit() ? 0 : 1;
+    return ok && finish_file(out, into) ? 0 : 1;
 }
 
-int CellFiles::save_instances(int cell) {
+int CellFiles::save_instances(int cell, FileTransaction* into) {
     const CellEntry* e = directory_.entry(cell);
-    return e ? write_instances("", e->name, 0) : 1;
+    return e ? write_instances("", e->name, 0, into) : 1;
 }
 
 int CellFiles::save_instances_by_name(const std::string& name) {
     return write_instances("", name, 0);
 }
 
-int CellFiles::save_geometry(int cell) {
+int CellFiles::save_geometry(int cell, FileTransaction* into) {
     const CellEntry* e = directory_.entry(cell);
-    return e ? write_geometry("", e->name) : 1;
+    return e ? write_geometry("", e->name, into) : 1;
 }
 
 int CellFiles::save_geometry_by_name(const std::string& name) {
@@ -538,26 +551,31 @@ int CellFiles::write_selected_geometry(const std::string& prefix, const std::str
 
 // ---- CellFiles: the active cell ---------------------------------------------------------
 
-int CellFiles::save_cell(int cell, int rank) {
+int CellFiles::save_cell(int cell, int rank, FileTransaction* into) {
     const CellEntry* entry = directory_.entry(cell);
     if (!entry) return 1;
+    FileTransaction own;
+    FileTransaction& t = into ? *into : own;
     state.quiet_ram_errors = true;
     int result = 0;
     if (rank < 2) {
-        if (entry->instance_total == 0 && entry->rank() == 1 && usable_file_name(entry->name)) {
-            std::string stale = instances_file_name("", entry->name);
-            std::error_code ec;
-            // A plain unlink: no file is a success, anything else a failure.
-            if (!std::filesystem::remove(stale, ec) && ec) result = 1;
-        }
+        if (entry->instance_total == 0 && entry->rank() == 1 && usable_file_name(entry->name) &&
+            !t.remove(instances_file_name("", entry->name)))
+            result = 1;
     } else {
-        result |= save_instances(cell);
-        if (state.ram_disk_on) cache_instances(cell, 0);
+        result |= save_instances(cell, &t);
+        // RAM disk copies that fail fall back to the drawing folder's files quietly.
+        if (state.ram_disk_on) static_cast<void>(cache_instances(cell, 0));
     }
-    result |= save_geometry(cell);
-    if (state.ram_disk_on) cache_geometry(cell);
+    result |= save_geometry(cell, &t);
+    if (state.ram_disk_on) static_cast<void>(cache_geometry(cell));
     state.quiet_ram_errors = false;
-    return result;
+    if (result != 0) {
+        t.discard();
+        return result;
+    }
+    if (!into && own.commit() == FileTransaction::Result::failed) return 1;
+    return 0;
 }
 
 int CellFiles::park_active_cell(int active_cell) {

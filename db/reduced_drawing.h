@@ -12,8 +12,8 @@ enum class StartupStatus { ok, form_missing, cells_missing, constants_missing, c
 
 // Reads the three files, stopping at the first that fails. A constants file whose scale is no
 // number above 0 is constants_bad: every length of a run would be meaningless.
-StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
-                                   ConstantsScale& scale, ScaleReader reader);
+[[nodiscard]] StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
+                                                 ConstantsScale& scale, ScaleReader reader);
 // "FORM.DBD is Missing!", "CELLS5.DBD is Missing!", "CONSTS5.DBD is Missing!",
 // "CONSTS5.DBD is Incorrect!"; empty for ok.
 const char* startup_message(StartupStatus status);

@@ -18,7 +18,7 @@ enum class TextFileStatus {
     missing,     // no file of that name
     unreadable,  // it exists but cannot be opened or read (a folder, no permission, I/O error)
 };
-TextFileStatus read_text_file(const std::string& path, std::string& bytes);
+[[nodiscard]] TextFileStatus read_text_file(const std::string& path, std::string& bytes);
 
 // Lines of a text in memory. A line ends at "\n" or at the end of the text; a "\r" at its end
 // is not part of it (CR LF files read the same). A line keeps at most `limit` characters and ends

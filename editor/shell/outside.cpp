@@ -124,13 +124,15 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     return status;
 }
 
-void release_active_cell(Editor& e) {
-    save_active_cell(e);
+bool release_active_cell(Editor& e) {
+    // A cell that could not be saved keeps its pages: freeing them would lose it.
+    if (!save_active_cell(e)) return false;
     e.store.reset_store();
     e.store.box_count = e.store.path_count = e.store.vertex_count = 0;
     e.store.instance_count.fill(0);
     e.store.level_cell.fill(0);
     e.files.state.resident_cell = 0;
+    return true;
 }
 
 bool reload_active_cell(Editor& e) {
@@ -144,6 +146,11 @@ bool reload_active_cell(Editor& e) {
     if (!ok) {
         say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
         pause_ticks(10);
+        // The store holds part of the cell at most: the cell is left without saving (its
+        // files hold it as it was saved before the program ran).
+        e.cell_lost = true;
+        e.cancelled = true;
+        e.current_command = code_sys;
     }
     return ok;
 }
@@ -153,10 +160,12 @@ int dos_command(Editor& e) {
     ask_on_dialog_line(e.dialog, "DOS Command ?", attr::prompt, 40);
     if (e.dialog.answer.escaped) return 0;
     std::string command = e.dialog.answer.answer_text;
-    release_active_cell(e);
+    // Not run when the cell could not be saved first ("File Error!" was shown).
+    if (!release_active_cell(e)) return 0;
     run_outside_program(e, command, true);
-    reload_active_cell(e);
-    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    if (reload_active_cell(e))
+        redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
+                      frame::status_fields);
     return 0;
 }
 

@@ -34,10 +34,11 @@ std::string help_topic(const Editor& e);
 void show_help(Editor& e);
 
 // Around an outside program that needs the memory (the shell command, the hardcopy program):
-// the active cell is saved and the store's pages freed; afterwards its geometry and, above
-// rank 1, its instances are loaded again (false when they could not be read: "Unable to Load
-// File(s)!" is shown and the cell stays as its files hold it).
-void release_active_cell(Editor& e);
+// the active cell is saved and the store's pages freed (false, and nothing freed, when the
+// save failed: the program must not run); afterwards its geometry and, above rank 1, its
+// instances are loaded again (false when they could not be read: "Unable to Load File(s)!"
+// is shown and the cell is left without saving, as its files hold it).
+[[nodiscard]] bool release_active_cell(Editor& e);
 bool reload_active_cell(Editor& e);
 
 // The drawing menus' "DOS" and "Form".

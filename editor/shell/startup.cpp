@@ -59,6 +59,8 @@ bool start_editor(Editor& e) {
         apply_onecmd_rescmd(e.menu_flags, label, rescmd);
     };
     if (!read_form(e.form, default_font, on_command)) return fail(startup_message::form_missing);
+    // A drawing folder: what an earlier run left half done is completed or cleared first.
+    recover_folder();
     e.files.set_ram_disk(e.form.ram_disk);
     e.files.set_pool_folder(e.form.pool_dir);
     e.current_command = code_get;
@@ -105,9 +107,20 @@ bool start_editor(Editor& e) {
         return fail(startup_message::mouse);
     }
     centre_pointer(e);
+    // From here on a replacement under way is cleaned up when the program is ended by a
+    // signal; the window keeps its own handling of SIGTERM (it asks the editor to leave).
+    remove_temporaries_on_signals();
     if (!read_directory(e.directory)) {
         e.directory.clear();
-        write_directory(e.directory);
+        if (!write_directory(e.directory)) {
+            screen::close_screen();
+            return fail(startup_message::directory_incorrect);
+        }
+    } else if (e.directory.damaged) {
+        // A directory read only in part would lose the cells it did not give when it is
+        // written back: the editor works on none of it and the file stays as it is.
+        screen::close_screen();
+        return fail(startup_message::directory_incorrect);
     }
     e.idle_since = screen::tick_count();
     return true;
@@ -125,6 +138,7 @@ int run_editor(int argc, char** argv) {
         if (open_cell(e, start_cell)) run_drawing_level(e);
     }
     int status = run_cell_level(e);
+    if (e.quit_save_failed) status = 1;
     if (status != 0) fail("\nFile Error!");
     return status;
 }

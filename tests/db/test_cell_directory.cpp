@@ -257,7 +257,7 @@ TEST(CellExtent, CoversBoxesWiresTextsAndPlacedCells) {
          {8388608, -1073741824, INT32_MAX, 1073741824}},
     };
     CellDirectory d;
-    d.add_entry("CHILD", 1);
+    EXPECT_NE(d.add_entry("CHILD", 1), 0);
     *d.entry(1) = CellEntry{"CHILD", 1, 0, 0, 10, 40, 0, 0, 0, 0};
     for (const Case& c : cases) {
         ObjectStore s;
