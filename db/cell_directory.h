@@ -102,8 +102,8 @@ class CellDirectory {
     void forget_recent(std::string_view name);
 
     // Set by the readers when the file was damaged: cut short, a field that is not a
-    // number, a count outside 0..512, or a name longer than 8 characters (cut to 8). The
-    // entries read before the damage are kept.
+    // number, a count outside 0..512, a name longer than 8 characters (cut to 8), or text
+    // after the last cell. The entries read before the damage are kept.
     bool damaged = false;
 
   private:
@@ -120,9 +120,10 @@ bool rank_allows(const CellDirectory& directory, int parent_rank, int child);
 
 // Reads CELLS5.DBD (the editor's reader: names upper-cased, a rank_word with bit 8 becomes
 // its rank with the pool bit). False when the file cannot be opened or read; the directory
-// is then empty. Values are taken at their field's width (16-bit fields keep the low 16
-// bits, extents are limited to the 32-bit range). Only the first text_file_limit bytes
-// (db/text_lines.h) are read.
+// is then empty. Values are taken at their field's width: rank_word keeps its low 16 bits,
+// extents and counts are limited to their field's range (a count of 40,000 boxes reads as
+// 32,767, above every capacity). Only the first text_file_limit bytes (db/text_lines.h) are
+// read.
 [[nodiscard]] bool read_directory(CellDirectory& directory,
                                   const std::string& path = directory_file_name);
 // The extractor's and the checker's reader: the same, but rank_word is kept as read.

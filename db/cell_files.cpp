@@ -288,7 +288,7 @@ int CellFiles::read_instances_checked(int cell, int list, int keep, bool cached)
         state.instances_failed = true;
         return 1;
     }
-    if (entry->instance_total + keep > store_.instance_capacity()) {
+    if (entry->instance_total < 0 || entry->instance_total + keep > store_.instance_capacity()) {
         state.last_message = entry->name + " Cells";
         return 1;
     }
@@ -342,11 +342,12 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
     const int paths0 = append ? store_.path_count : 0;
     const int vertices0 = append ? store_.vertex_count : 0;
     bool refused = false;
-    if (entry->box_total + boxes0 > store_.box_capacity()) {
+    // A negative count is no count a file can have: it is refused like one too large.
+    if (entry->box_total < 0 || entry->box_total + boxes0 > store_.box_capacity()) {
         state.last_message = entry->name + " Boxes";
         refused = true;
     }
-    if (entry->path_total + paths0 > store_.path_capacity()) {
+    if (entry->path_total < 0 || entry->path_total + paths0 > store_.path_capacity()) {
         state.last_message = entry->name + " Paths";
         refused = true;
     }
