@@ -92,6 +92,12 @@ int run_batch(const std::vector<std::string>& overrides) {
             return batch_failed;
         }
     }
+    if (!capacitance_usable(setup.values[capacitance_field])) {
+        std::fprintf(stderr,
+                     "zotacir: capacitance %s is no capacitance (pF per square unit, 0 or more)\n",
+                     setup.values[capacitance_field].c_str());
+        return batch_failed;
+    }
     normalise_setup(setup);
     const bool known = drawing.directory.find_cell(setup.values[cell_name_field]) != 0;
 

@@ -1,5 +1,9 @@
 #include "extract/compiler.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "db/text_lines.h"
@@ -107,15 +111,25 @@ void Compiler::find_global_symbols() {
 
 void Compiler::copy_include_file(const std::string& name) {
     if (name.empty()) return;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) return;
-    char buffer[1 << 15];
-    std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    // A folder opens but reads nothing: it is no include file.
-    if (got == 0 && std::ferror(file)) {
-        std::fclose(file);
+    // Opened without waiting for a writer, so that a pipe cannot hold the run; only an
+    // ordinary file is copied: a device such as /dev/zero would never end and a folder holds
+    // no text. A name that does not open at all is no include file, as before.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat s;
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+        ::close(fd);
+        error("Unable to Include " + name, ErrorStyle::normal);
         return;
     }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        error("Unable to Include " + name, ErrorStyle::normal);
+        return;
+    }
+    char buffer[1 << 15];
+    std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
     circuit_.write("\n* START OF " + name + "\n");
     char last = '\n';
     while (got > 0) {
@@ -196,11 +210,11 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
                           time + " ===\r\n");
         const std::string lst_name = cell_name + ".LST";
         const std::string cir_name = cell_name + ".CIR";
-        if (!node_list_.open_file(lst_name, true) || !circuit_.open_file(cir_name, false)) {
+        const bool lst_opened = node_list_.open_file(lst_name, true);
+        if (!lst_opened || !circuit_.open_file(cir_name, false)) {
             node_list_.discard();
             error_list_.discard();
-            display_.show_failure("Unable to Create " +
-                                  (node_list_.is_open() ? cir_name : lst_name) + "!");
+            display_.show_failure("Unable to Create " + (lst_opened ? cir_name : lst_name) + "!");
             display_.end_run();
             return RunStatus::failed;
         }

@@ -91,6 +91,7 @@ TEST(SetupValues, NormaliseGivesCanonicalValues) {
         {capacitance_field, "1e-4", "0.0001"},
         {capacitance_field, "abc", "0"},
         {capacitance_field, "nan", "0"},
+        {capacitance_field, "-1e30", "0"},  // no negative capacitors
         {error_destination_field, "file", "FILE"},
         {error_destination_field, "Fred", "FILE"},
         {error_destination_field, "screen", ""},
