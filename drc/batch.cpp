@@ -70,6 +70,11 @@ void BatchDisplay::fatal(const std::string& message) {
     std::fprintf(out_, "%s\n", message.c_str());
 }
 
+void BatchDisplay::write_failed(const std::string& file) {
+    end_progress_line();
+    std::fprintf(out_, "Unable to Write %s!\n", file.c_str());
+}
+
 int run_batch(const std::vector<std::string>& words) {
     Checker checker;
     const StartupStatus status = start_up(checker);
@@ -104,6 +109,8 @@ int run_batch(const std::vector<std::string>& words) {
     sys::catch_interrupt_key();
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
+    // A run that could not leave its files reports nothing a script may rely on.
+    const bool written = result.unwritten.empty();
     switch (result.end) {
         case RunEnd::check_file_missing:
             std::fprintf(stderr, "zotadrc: the check file cannot be opened\n");
@@ -116,7 +123,8 @@ int run_batch(const std::vector<std::string>& words) {
             return batch_failed;
         case RunEnd::aborted:
             // As Esc does on the screen: the resume point is kept for the next run.
-            write_setup_file(setup_file_name, checker.setup);
+            if (!write_setup_file(setup_file_name, checker.setup))
+                display.write_failed(setup_file_name);
             std::fprintf(stderr, "Aborted!  %ld Flags; resumes at check %s, %s %s\n", result.flags,
                          checker.setup[starting_check_field].c_str(),
                          checker.setup[area_left_field].c_str(),
@@ -128,6 +136,7 @@ int run_batch(const std::vector<std::string>& words) {
             break;
     }
     std::fprintf(stderr, "Completed!  %ld Flags in %d Checks\n", result.flags, result.checks);
+    if (!written) return batch_failed;
     return result.flags > 0 || result.errors > 0 ? batch_flagged : batch_clean;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drc/interpreter.h"
 
@@ -19,9 +20,10 @@ class MapFileStore : public MapFiles {
   public:
     void write(std::string_view name, const Map& map) override;
     bool read(std::string_view name, Map& map) override;
-    // Writes every changed map to its file, atomically; a file that cannot be written is
-    // skipped (map files are working files). Returns the number of files that failed.
-    int flush();
+    // Writes every changed map to its file, atomically. Returns the names of the files that
+    // could not be written (their old content stays; the next flush does not try them again
+    // unless the run writes them again).
+    [[nodiscard]] std::vector<std::string> flush();
     // Forgets what is held (after flush): the next read goes to the folder again.
     void forget();
 

@@ -133,6 +133,15 @@ void ScreenDisplay::syntax_error(const std::string& line) {
     message_shown = -1;
 }
 
+void ScreenDisplay::write_failed(const std::string& file) {
+    if (!ensure_open()) return;
+    centred(block_row + 8, "Unable to Write " + file + "!");
+    screen::present();
+    wait_ticks(72);
+    clear_row(block_row + 8);
+    message_shown = -1;
+}
+
 void ScreenDisplay::refused(const std::string& text) {
     if (!ensure_open()) return;
     centred(block_row + 8, text);

@@ -60,7 +60,7 @@ bool read_setup_file(const std::string& path, Setup& setup);
 // The 13 lines, each ended by "\n".
 std::string setup_text(const Setup& setup);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).
-bool write_setup_file(const std::string& path, const Setup& setup);
+[[nodiscard]] bool write_setup_file(const std::string& path, const Setup& setup);
 
 // What normalisation needs besides the values.
 struct SetupContext {

@@ -53,9 +53,14 @@ SetupExit run_setup_screen(Checker& checker) {
     hooks.other_key = [&](int other) {
         if (other == f8) console::show_form_memory_line(checker.store.status_text(), setup_status);
     };
+    hooks.leaving = [&](int) {
+        if (!write_setup_file(setup_file_name, checker.setup)) {
+            console::draw_form_status("Unable to Write ZOTADRC.SET!");
+            console::pause_ticks(36);
+        }
+    };
     const int key =
         console::run_form(form_layout(), checker.setup.values.data(), current, keys, hooks);
-    write_setup_file(setup_file_name, checker.setup);
     for (const ExitKey& k : exit_keys)
         if (k.key == key) return k.exit;
     return SetupExit::exit;

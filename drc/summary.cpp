@@ -6,11 +6,12 @@
 namespace zota::drc {
 
 SummaryOutput::~SummaryOutput() {
-    close();
+    // A run closes its summary and reports the result; this only ends one left open.
+    static_cast<void>(close());
 }
 
 bool SummaryOutput::open_file(const std::string& path) {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     std::FILE* old = std::fopen(path.c_str(), "rb");
     if (!old && errno != ENOENT) return false;
@@ -38,7 +39,7 @@ bool SummaryOutput::open_file(const std::string& path) {
 }
 
 bool SummaryOutput::open_printer(int port) {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     if (!printer_.open(port)) return false;
     kind_ = Kind::printer;
@@ -46,7 +47,7 @@ bool SummaryOutput::open_printer(int port) {
 }
 
 void SummaryOutput::open_null() {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     kind_ = Kind::null;
 }

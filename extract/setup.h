@@ -57,7 +57,7 @@ bool read_setup_file(const std::string& path, Setup& setup);
 // The 15 lines of the file, each ended by "\n".
 std::string setup_text(const Setup& setup);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).
-bool write_setup_file(const std::string& path, const Setup& setup);
+[[nodiscard]] bool write_setup_file(const std::string& path, const Setup& setup);
 
 // Interconnect Capacitance as normalise_setup takes it: a finite real of 0 or more, else 0.
 float capacitance_value(const std::string& text);

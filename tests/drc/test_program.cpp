@@ -12,6 +12,7 @@
 
 #include "drawing_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/small_disk.h"
 
 namespace zota::drc {
 namespace {
@@ -110,6 +111,29 @@ TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
     EXPECT_EQ(read_file("ZOTADRC.SET"), "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
     // The next batch run reads the setup the first one left.
     EXPECT_EQ(zota::test::run(zotadrc() + " --batch >/dev/null 2>&1").status, 1);
+}
+
+TEST(Program, FilesThatCannotBeWrittenAreToldAndEndTheBatchRunWithStatusTwo) {
+    zota::test::ScratchDir dir;
+    zota::test::SmallDisk disk;
+    if (!disk.mount(512)) GTEST_SKIP() << disk.reason();
+    drawing_with_gap(true);
+    write_file("ZOTADRC.SUM", "the last run's summary\r\n");
+    const std::string setup = "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n";
+    write_file("ZOTADRC.SET", setup);
+    ASSERT_TRUE(disk.leave_free(0));
+    const auto r = zota::test::run(zotadrc() + " --batch 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    for (const char* file : {"ZOTADR5.MAP", "ZOTADRC.SET", "ZOTADRC.SUM"})
+        EXPECT_NE(r.output.find(std::string("Unable to Write ") + file + "!\n"), std::string::npos)
+            << file << "\n"
+            << r.output;
+    // The old files stay as they were, and nothing half-written is left beside them.
+    EXPECT_EQ(read_file("ZOTADRC.SUM"), "the last run's summary\r\n");
+    EXPECT_EQ(read_file("ZOTADRC.SET"), setup);
+    EXPECT_FALSE(fs::exists("ZOTADR5.MAP"));
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {
