@@ -145,7 +145,7 @@ void BM_MapFileForm(benchmark::State& state) {
     Tile t;
     for (auto _ : state) {
         const std::string bytes = encode_map_file(t.r);
-        decode_map_file(bytes, t.m);
+        require(decode_map_file(bytes, t.m));
         benchmark::DoNotOptimize(t.m.words[100]);
     }
 }

@@ -82,7 +82,8 @@ int run_batch(const std::vector<std::string>& words) {
         std::fprintf(stderr, "%s\n", startup_message(status));
         return batch_failed;
     }
-    read_setup_file(setup_file_name, checker.setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, checker.setup));
     checker.threads = default_thread_count();
     for (const std::string& word : words) {
         if (word.rfind("--threads=", 0) == 0) {
@@ -106,7 +107,8 @@ int run_batch(const std::vector<std::string>& words) {
         std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
         return batch_failed;
     }
-    sys::catch_interrupt_key();
+    if (!sys::catch_interrupt_key())
+        std::fprintf(stderr, "zotadrc: Ctrl+C cannot be caught; it ends the run at once\n");
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
     // A run that could not leave its files reports nothing a script may rely on.

@@ -19,7 +19,7 @@ namespace zota::drc {
 class MapFileStore : public MapFiles {
   public:
     void write(std::string_view name, const Map& map) override;
-    bool read(std::string_view name, Map& map) override;
+    [[nodiscard]] bool read(std::string_view name, Map& map) override;
     // Writes every changed map to its file, atomically. Returns the names of the files that
     // could not be written (their old content stays; the next flush does not try them again
     // unless the run writes them again).
@@ -43,7 +43,7 @@ class TileMapFiles : public MapFiles {
   public:
     explicit TileMapFiles(MapFileStore& shared) : shared_(shared) {}
     void write(std::string_view name, const Map& map) override;
-    bool read(std::string_view name, Map& map) override;
+    [[nodiscard]] bool read(std::string_view name, Map& map) override;
     // Hands every map written by the tile to `store`, in the order of their names.
     void merge_into(MapFileStore& store);
     void clear() { written_.clear(); }

@@ -62,7 +62,8 @@ int interactive() {
     // also ends a pause or the completed message.
     console::set_end_of_script_keys({keys::escape});
     screen::set_end_of_script_keys({keys::escape});
-    read_setup_file(setup_file_name, checker.setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, checker.setup));
     normalise_setup(checker.setup, checker.q, setup_context(checker));
     checker.threads = default_thread_count();
 
@@ -72,7 +73,8 @@ int interactive() {
         if (exit == SetupExit::exit) break;
         switch (exit) {
             case SetupExit::help:
-                sys::run_command(sys::help_viewer_command("ZOTADRC.HLP"));
+                // The viewer shows its own errors; the setup screen comes back either way.
+                static_cast<void>(sys::run_command(sys::help_viewer_command("ZOTADRC.HLP")));
                 break;
             case SetupExit::read:
                 list_checks(checker);

@@ -155,7 +155,8 @@ void run_shell_command() {
     }
     console::print("\n");
     // The command the user typed is run as typed: running it is the job.
-    if (!command.empty()) sys::run_command(command);
+    // What the command prints (its failures included) is on the screen until a key is pressed.
+    if (!command.empty()) static_cast<void>(sys::run_command(command));
     console::print("\nPress any key to Return to DRC ...");
     console::read_form_key();
     console::show_cursor(false);

@@ -84,7 +84,8 @@ int run_batch(const std::vector<std::string>& overrides) {
         return batch_failed;
     }
     Setup setup = default_setup();
-    read_setup_file(setup_file_name, setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, setup));
     for (const std::string& word : overrides) {
         const std::string problem = apply_override(word, setup);
         if (!problem.empty()) {
@@ -105,7 +106,8 @@ int run_batch(const std::vector<std::string>& overrides) {
     StoreCellSource source(store, drawing);
     BatchRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
-    sys::catch_interrupt_key();
+    if (!sys::catch_interrupt_key())
+        std::fprintf(stderr, "zotacir: Ctrl+C cannot be caught; it ends the run at once\n");
     const RunStatus result = compiler.compile_cell(setup);
     if (store.ran_out_of_memory) std::fprintf(stderr, "Not Enough Memory for Drawing Objects!\n");
     if (result != RunStatus::completed) return batch_failed;

@@ -80,7 +80,8 @@ const std::vector<ConnectorText>& Compiler::connector_texts_of(int cell) {
     const auto k = static_cast<std::size_t>(cell);
     if (!connector_cached_[k]) {
         CellGeometry geometry;
-        load_geometry_reported(cell, geometry);
+        // A cell that cannot be loaded is reported once and has no connectors.
+        static_cast<void>(load_geometry_reported(cell, geometry));
         connector_cache_[k] = connector_texts(geometry, settings_.connector_layer);
         connector_cached_[k] = 1;
     }
@@ -311,7 +312,8 @@ int Compiler::compile_circuit(int cell, const std::vector<Instance>& instances, 
 
     progress("Searching for Named Nodes ...");
     CellGeometry geometry;
-    load_geometry_reported(cell, geometry);
+    // A cell that cannot be loaded is reported once and compiles as an empty one.
+    static_cast<void>(load_geometry_reported(cell, geometry));
     ShapeTable table;
     build_shape_table(geometry, setup_->groups, table);
     NodeNamer names{&geometry, prefix_, &global_names_};

@@ -19,9 +19,9 @@ class CellSource {
   public:
     virtual ~CellSource() = default;
     // The cell's geometry; false when its file cannot be read (what was read is kept).
-    virtual bool load_geometry(int cell, CellGeometry& out) = 0;
+    [[nodiscard]] virtual bool load_geometry(int cell, CellGeometry& out) = 0;
     // The cell's instances; false when its file cannot be read.
-    virtual bool load_instances(int cell, std::vector<Instance>& out) = 0;
+    [[nodiscard]] virtual bool load_instances(int cell, std::vector<Instance>& out) = 0;
 };
 
 enum class RunStatus {
@@ -51,10 +51,10 @@ class Compiler : public PassEvents {
     void find_global_symbols();
     void copy_include_file(const std::string& name);
     const std::vector<ConnectorText>& connector_texts_of(int cell);
-    bool load_geometry_reported(int cell, CellGeometry& out);
+    [[nodiscard]] bool load_geometry_reported(int cell, CellGeometry& out);
     bool composite(int cell) const;
     void show_counts();
-    bool write_failed(OutputFile& file, const std::string& name);
+    [[nodiscard]] bool write_failed(OutputFile& file, const std::string& name);
 
     const std::vector<CellRecord>& cells_;
     double units_per_physical_;

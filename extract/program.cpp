@@ -44,7 +44,8 @@ int interactive() {
     console::set_end_of_script_keys({keys::escape});
 
     Setup setup = default_setup();
-    read_setup_file(setup_file_name, setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, setup));
     normalise_setup(setup);
 
     StoreCellSource source(store, drawing);
@@ -54,7 +55,8 @@ int interactive() {
         const SetupExit exit = run_setup_screen(setup, [&] { return store.status_text(); });
         if (exit == SetupExit::exit) break;
         if (exit == SetupExit::help) {
-            sys::run_command(sys::help_viewer_command("ZOTACIR.HLP"));
+            // The viewer shows its own errors; the setup screen comes back either way.
+            static_cast<void>(sys::run_command(sys::help_viewer_command("ZOTACIR.HLP")));
             continue;
         }
         compiler.compile_cell(setup);

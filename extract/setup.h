@@ -53,7 +53,7 @@ Setup default_setup();
 // and anything past 45 characters is cut.
 void read_setup_text(const std::string& text, Setup& setup);
 // Reads the file into `setup`; false (setup unchanged) when it cannot be opened.
-bool read_setup_file(const std::string& path, Setup& setup);
+[[nodiscard]] bool read_setup_file(const std::string& path, Setup& setup);
 // The 15 lines of the file, each ended by "\n".
 std::string setup_text(const Setup& setup);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).

@@ -91,7 +91,7 @@ class HelpFile {
     // Reads secondary topic s: its header, then the line after it (unless that line starts a
     // topic itself), then every further line that is empty or begins with two blanks, up to
     // the first other line. False when s is out of range or the file cannot be read there.
-    bool read_topic(int s, TopicPage& page);
+    [[nodiscard]] bool read_topic(int s, TopicPage& page);
 
   private:
     std::FILE* file_ = nullptr;

@@ -15,7 +15,7 @@ int run_cell_level(Editor& e);
 // Opens a cell by name (creating it, with the rank question, when it is new): true when it is
 // the active cell now and the drawing level is to be entered. On false, rank_error or
 // load_error may be set for the cell level to show.
-bool open_cell(Editor& e, const std::string& name);
+[[nodiscard]] bool open_cell(Editor& e, const std::string& name);
 
 // The drawing level of the active cell, until it is left.
 void run_drawing_level(Editor& e);

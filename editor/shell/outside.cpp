@@ -116,7 +116,9 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     }
     set_editor_palette(e.video.mono);
     clear_screen(e.geometry);
-    screen::mouse_reset();
+    // The mouse was there before the program ran; a reset that fails now leaves its state as
+    // it was, which the pointer tracking copes with.
+    static_cast<void>(screen::mouse_reset());
     int dx = 0, dy = 0;
     screen::mouse_motion(dx, dy);
     screen::mouse_presses(0);

@@ -39,7 +39,7 @@ void show_help(Editor& e);
 // instances are loaded again (false when they could not be read: "Unable to Load File(s)!"
 // is shown and the cell is left without saving, as its files hold it).
 [[nodiscard]] bool release_active_cell(Editor& e);
-bool reload_active_cell(Editor& e);
+[[nodiscard]] bool reload_active_cell(Editor& e);
 
 // The drawing menus' "DOS" and "Form".
 int dos_command(Editor& e);

@@ -10,7 +10,7 @@ struct Editor;
 // text console (standard output) and false returned; nothing is written then except a
 // missing CONSTS5.DBD, which is written with its defaults on the way. A missing CELLS5.DBD is
 // written empty at the end; a damaged one ends the start-up and stays as it is.
-bool start_editor(Editor& e);
+[[nodiscard]] bool start_editor(Editor& e);
 
 // The whole program: start-up, the cell level (opening the command-line cell at once when it
 // is in the directory) and the exit. Returns the exit status: 0, or 1 after a start-up
