@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
+
 #include "db/cell_files.h"
 #include "db/constants.h"
 #include "db/form.h"
@@ -110,6 +112,8 @@ int interactive() {
 
 int zotadrc_main(int argc, char** argv) {
     platform::take_script_argument(argc, argv);
+    // Before any screen: a console's own handler then passes these signals on to this one.
+    remove_temporaries_on_signals();
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) return interactive();
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});

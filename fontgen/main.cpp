@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
 #include "fontgen/font_maker.h"
 #include "platform/console.h"
 #include "platform/script.h"
 
 int main(int argc, char** argv) {
     zota::platform::take_script_argument(argc, argv);
+    // Its files are those of the current folder: what an earlier run left half done goes
+    // first, and a replacement under way is cleaned up if the program is ended by a signal.
+    zota::recover_folder();
+    zota::remove_temporaries_on_signals();
     if (!zota::console::open_console()) {
         std::fprintf(stderr, "fontgen: no text screen could be opened\n");
         return zota::fontgen::font_maker_no_console;

@@ -136,6 +136,54 @@ TEST(Program, FilesThatCannotBeWrittenAreToldAndEndTheBatchRunWithStatusTwo) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// The temporary files of the folder (replacements under way, or left by a process).
+std::string temporaries() {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            names += entry.path().filename().string() + " ";
+    return names;
+}
+
+TEST(Program, EndedBySigtermItLeavesNoTemporaryFileAndTheOldSummary) {
+    zota::test::ScratchDir dir;
+    slow_drawing();
+    write_file("ZOTADRC.SUM", "old\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string program = zotadrc();
+        freopen("/dev/null", "w", stderr);
+        execl(program.c_str(), program.c_str(), "--batch", "cell=EMPTY", "check=SLOW.CHK",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Well into the run: its summary is being written to a temporary file by now.
+    for (int k = 0; k < 100 && temporaries().empty(); ++k)
+        usleep(20000);
+    EXPECT_NE(temporaries(), "");
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(temporaries(), "");
+    EXPECT_EQ(read_file("ZOTADRC.SUM"), "old\r\n");
+}
+
+TEST(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = "ZOTADRC.SUM.tmp" + std::to_string(gone) + ".Ab12Cd";
+    write_file(leftover, "half a summary");
+    EXPECT_EQ(zota::test::run(zotadrc() + " --batch cell=TOP check=SP.CHK >/dev/null 2>&1").status,
+              0);
+    EXPECT_FALSE(fs::exists(leftover));
+}
+
 TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {
     zota::test::ScratchDir dir;
     slow_drawing();

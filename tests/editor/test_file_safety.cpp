@@ -1,6 +1,8 @@
 // Nothing lost and nothing reported falsely: the editor on full disks and damaged drawing
 // directories. Full disks are small tmpfs mounts (the tests skip themselves without root).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -52,6 +54,20 @@ bool small_and_big_on_a_full_disk(SmallDisk& disk) {
     write_form({"VMODE=VGA"});
     write_drawing({{"SMALL", 1, {box(2, 0, 0, 5, 5)}, {}, {}, false}, boxes_cell("BIG", 30000)});
     return disk.leave_free(little_room);
+}
+
+TEST(FileSafety, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 10, 10)}, {}, {}, false}});
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftover = "CELLA.BP5.tmp" + std::to_string(gone) + ".Ab12Cd";
+    ASSERT_TRUE(write_file(leftover, "half a cell"));
+    EXPECT_EQ(run_zota("").status, 0);
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_EQ(temporaries(), "");
 }
 
 TEST(FileSafety, UndoNeverRestoresAnotherCellsBackup) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -146,6 +148,16 @@ TEST_F(Program, AnOutputThatCannotBeCreatedIsNamed) {
             << r.output;
         fs::remove(taken);
     }
+}
+
+TEST_F(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = "TOP.CIR.tmp" + std::to_string(gone) + ".Ab12Cd";
+    ASSERT_TRUE(test::write_file(leftover, "half a circuit"));
+    test::run(zotacir() + " --batch >/dev/null 2>&1");
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(Program, StartUpStopsAtTheFirstMissingFile) {
