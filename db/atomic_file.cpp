@@ -354,14 +354,17 @@ FileTransaction::Result FileTransaction::commit() {
             }
         }
         text += "END\n";
-        if (!write_file_atomically(journal_file_name, text)) {
-            discard();
-            return Result::failed;
-        }
-        // From here on the new files belong to the journal: a process ended now leaves them
-        // for the next start to put in place.
+        // The new files stop being this process's to remove before the journal names them: a
+        // signal must never remove a file a journal in place needs. A process ended between
+        // the two leaves them as the leftovers of a process that is gone, with the old files.
         for (Step* s : order)
             drop_pending(s->pending);
+        if (!write_file_atomically(journal_file_name, text)) {
+            for (const Step* s : order)
+                if (s->kind == Kind::replace) ::unlink(s->from.c_str());
+            steps_.clear();
+            return Result::failed;
+        }
     }
     bool replaced = true, renamed = true;  // renamed: every rename and removal too
     for (Step* s : order) {
