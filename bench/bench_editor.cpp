@@ -33,7 +33,7 @@ struct Bench {
         std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_editor";
         std::filesystem::create_directories(dir, ec);
         std::filesystem::current_path(dir, ec);
-        enter_video_mode(e->video, e->geometry);
+        require(enter_video_mode(e->video, e->geometry));
         e->dialog.dialog_row = e->geometry.rows;
         e->dialog.line_right = e->geometry.menu_left - 1;
         for (int layer = 1; layer <= 64; ++layer)

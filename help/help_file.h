@@ -81,9 +81,9 @@ class HelpFile {
 
     // Opens a help file and builds its index. not_found when it cannot be opened,
     // wrong_format when its first line does not begin with 0xF0 0xF0.
-    HelpOpen open(const std::string& path);
+    [[nodiscard]] HelpOpen open(const std::string& path);
     // The same for a stream already open for reading at its start; the HelpFile closes it.
-    HelpOpen adopt(std::FILE* file);
+    [[nodiscard]] HelpOpen adopt(std::FILE* file);
     void close();
 
     const HelpIndex& index() const { return index_; }

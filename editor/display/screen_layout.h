@@ -49,7 +49,7 @@ VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present);
 
 // Opens the screen at the size of `options.mode`, sets the palette (grey with `mono`),
 // clears it to colour 0 and sets `geometry`. False when the screen cannot be opened.
-bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry);
+[[nodiscard]] bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry);
 
 // The editor's palette: the standard VGA colours (components 0..63) with orange 5, blue 9,
 // cyan 11 and red 12 replaced; with `mono` indices 1..6 and 9..14 are all light grey.
