@@ -102,11 +102,40 @@ TEST(ViewCommands, FitShowsTheCellOrTheWholeWorldWhenEmpty) {
     for (const Case& c : cases) {
         EditorSession s(std::string("ViewCommands.fit.") + c.cell.name);
         Editor& e = open_session(s, "", {c.cell});
+        // Marks of the old window go before the redraw of the new one.
+        e.store.for_each_box(
+            [](int, BoxRef b) { b.set_flags(b.flags() | box_flags::outside_view); });
+        e.store.for_each_path(
+            [](int, PathRef p) { p.set_flags(p.flags() | path_flags::outside_view); });
         fit_command(e);
+        e.store.for_each_box([&](int n, BoxRef b) {
+            EXPECT_EQ(b.flags() & box_flags::outside_view, 0) << c.name << " box " << n;
+        });
+        e.store.for_each_path([&](int n, PathRef p) {
+            EXPECT_EQ(p.flags() & path_flags::outside_view, 0) << c.name << " path " << n;
+        });
         EXPECT_NEAR(e.view.view_size, c.size, 1e-6) << c.name;
         EXPECT_DOUBLE_EQ(e.view.view_cx, c.cx) << c.name;
         EXPECT_DOUBLE_EQ(e.view.view_cy, c.cy) << c.name;
     }
+}
+
+TEST(ViewCommands, CentreIsTheUnsnappedPointUnderThePointerOrTheTypedOne) {
+    EditorSession s("ViewCommands.centre");
+    write_view_constants(525);  // 2 basic units a pixel
+    // A makes the click snap to the grid of 10; the centre is still the point under the
+    // pointer.
+    Editor& e = open_session(s, "key a\nwait 2\nclick left\nwait 1\n");
+    e.pointer.pointer_x = e.pointer.raw_x = e.view.screen_cx + 7;
+    e.pointer.pointer_y = e.pointer.raw_y = e.view.screen_cy - 3;
+    centre_command(e);
+    EXPECT_EQ(e.view.view_cx, 14);
+    EXPECT_EQ(e.view.view_cy, 6);
+    EXPECT_EQ(e.constants.saved_windows[0].view_cx, 0);
+    set_queued_words(e.dialog, {"1.5", "-2"});  // a binding's answers, in physical units
+    centre_command(e);
+    EXPECT_EQ(e.view.view_cx, 15);
+    EXPECT_EQ(e.view.view_cy, -20);
 }
 
 TEST(ViewCommands, SaveAndRestoreTakeWindowsByKeyAndRestoreZeroTwiceGoesBack) {
