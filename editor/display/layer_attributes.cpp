@@ -75,7 +75,7 @@ void write_hint(Editor& e, const char* hint) {
 void draw_samples(Editor& e) {
     const CellScreen s = frame_of(e);
     const screen::ClipRect all = screen::whole_screen();
-    char label[8];
+    char label[16];
     for (int i = 0; i < fill_pattern_count; ++i) {
         int column = s.C + 14 + 4 * i;
         std::snprintf(label, sizeof label, "%d", i);
@@ -159,7 +159,7 @@ void show_layer_attributes(Editor& e) {
 
 void refresh_layer_numbers(Editor& e) {
     const CellScreen s = frame_of(e);
-    char text[8];
+    char text[16];
     for (int n = 1; n <= Constants::layers; ++n) {
         int b = (n - 1) / 16, j = (n - 1) % 16;
         int column = s.C + 17 + 3 * j, row = s.R + 9 + 4 * b;
