@@ -399,13 +399,20 @@ int show_cell(Editor& e) {
     if (!ask_name(e, "Cell Name ?", name)) return cell_clear;
     int cell = e.directory.find_cell(name);
     if (cell == 0) return say_warning(e, "Cell Not Present!");
-    const CellEntry entry = *e.directory.entry(cell);
     e.store.start_cell();
     e.files.start_cell();
     if (e.files.load_geometry(cell) != 0) return say_warning(e, "Unable to Load File(s)!");
-    if (entry.rank() >= 2 && has_instances_file(e, cell) && e.files.load_instances(cell, 0) != 0)
+    if (e.directory.entry(cell)->rank() >= 2 && has_instances_file(e, cell) &&
+        e.files.load_instances(cell, 0) != 0)
         return say_warning(e, "Unable to Load File(s)!");
+    show_cell_summary(e, cell, e.store, "");
+    listing_wait(e);
+    close_listing(e);
+    return cell_redraw;
+}
 
+void show_cell_summary(Editor& e, int cell, ObjectStore& store, const std::string& position) {
+    const CellEntry entry = *e.directory.entry(cell);
     char text[160];
     if (entry.pool())
         std::snprintf(text, sizeof text, "%s #%d Attached", entry.name.c_str(), cell);
@@ -414,19 +421,23 @@ int show_cell(Editor& e) {
     open_listing(e);
     listing_title(e, text);
     std::snprintf(text, sizeof text, "Objects:  %d Cells  %d Boxes  %d Paths  %u Vtx",
-                  e.store.instance_count[0], e.store.box_count, e.store.path_count,
-                  static_cast<unsigned>(e.store.vertex_count));
+                  store.instance_count[0], store.box_count, store.path_count,
+                  static_cast<unsigned>(store.vertex_count));
     say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
     listing_newline(e, 2);
     double u = e.constants.units_per_physical;
     std::snprintf(text, sizeof text, "Outline:  L=%-10.8g B=%-10.8g R=%-10.8g T=%-10.8g",
                   entry.left / u, entry.bottom / u, entry.right / u, entry.top / u);
     say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
+    if (!position.empty()) {
+        listing_newline(e, 2);
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, position, attr::prompt);
+    }
     listing_wait(e);
 
     // Instances placed directly, counted per placed cell.
     std::vector<int> placed(static_cast<std::size_t>(e.directory.cell_count()) + 1, 0);
-    e.store.for_each_instance(0, [&](int, InstanceRef i) {
+    store.for_each_instance(0, [&](int, InstanceRef i) {
         int c = i.cell();
         if (c >= 1 && c <= e.directory.cell_count()) ++placed[static_cast<std::size_t>(c)];
     });
@@ -453,11 +464,11 @@ int show_cell(Editor& e) {
     }
 
     std::array<int, 65> boxes{}, paths{}, texts{};
-    e.store.for_each_box([&](int, BoxRef b) {
+    store.for_each_box([&](int, BoxRef b) {
         int layer = layer_of(b.flags());
         ++boxes[static_cast<std::size_t>(layer > 64 ? 0 : layer)];
     });
-    e.store.for_each_path([&](int, PathRef p) {
+    store.for_each_path([&](int, PathRef p) {
         int layer = layer_of(p.flags());
         if (layer > 64) layer = 0;
         if (p.flags() & path_flags::text)
@@ -489,9 +500,6 @@ int show_cell(Editor& e) {
             layer_count_row(e, tens, *b.counts);
         }
     }
-    listing_wait(e);
-    close_listing(e);
-    return cell_redraw;
 }
 
 }  // namespace zota::editor

@@ -62,6 +62,12 @@ struct Editor {
     ScreenGeometry geometry = screen_geometries[0];
     MenuFlags menu_flags;
     std::array<std::uint8_t, 65> layer_colour{};  // colour index of layers 1..64
+    // How layers are drawn beyond their colour, dash and fill: "Fill" answered N turns filling
+    // off and S makes every fill solid, "Dash" answered N makes every line solid; any other
+    // ending of those commands turns them back to normal. Not kept in the constants.
+    bool fill_enabled = true;
+    bool fill_solid = false;
+    bool dashes_off = false;
 
     // Product and memory figures shown on the environment screen.
     int clock_second = -1;  // the second the clock shows, -1 before it is drawn
@@ -102,7 +108,10 @@ struct Editor {
     std::vector<HandlerBinding> handler_overrides;
     CoordinateEntry coordinates;
     SelectedCounts selection;  // the last count of the selection marks
-    int object_kind = 1;       // 1 boxes, 2 paths, 3 instances of object_cell
+    // A command left a report on the dialog line ("Info"): the next status refresh leaves the
+    // dialog row as it is, once.
+    bool keep_dialog_line = false;
+    int object_kind = 1;  // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
 
     // The cell opened last and its view, for the plot program.
