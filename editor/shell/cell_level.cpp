@@ -1,8 +1,8 @@
 // The cell level, opening cells and the exit.
 #include <cstdio>
-#include <filesystem>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
@@ -23,9 +23,9 @@ constexpr int new_rank_width = 2;
 
 enum class CellAction { poll, restart, quit };
 
+// In any case of its name, as a read finds it: a file there in other letters is there.
 bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
+    return named_file_exists(path);
 }
 
 // "Creating Cell ... New Cell Rank ?": asked again, one line higher each time, while the

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/shell/cell_menu_support.h"
 #include "editor/shell/editor.h"
@@ -207,8 +207,7 @@ int say_warning(Editor& e, const char* message) {
 bool has_instances_file(const Editor& e, int cell) {
     const CellEntry* c = e.directory.entry(cell);
     if (!c) return false;
-    std::error_code error;
-    return std::filesystem::exists(instances_file_name("", c->name), error);
+    return named_file_exists(instances_file_name("", c->name));
 }
 
 int list_cells(Editor& e) {

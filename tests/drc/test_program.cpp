@@ -81,7 +81,7 @@ TEST(Program, BatchExitStatuses) {
     const Case cases[] = {
         {false, "cell=top check=SP.CHK", 0},
         {true, "cell=TOP check=SP --threads=3", 1},
-        {true, "cell=TOP check=SP destination= summary=none.sum", 1},
+        {true, "cell=TOP check=sp", 1},  // sp.CHK is SP.CHK in another case
         {false, "cell=NOSUCH check=SP.CHK", 2},
         {false, "cell=TOP check=MISSING.CHK", 2},
         {false, "cell=TOP colour=red", 2},
@@ -95,6 +95,36 @@ TEST(Program, BatchExitStatuses) {
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
     }
     EXPECT_EQ(zota::test::run(zotadrc() + " --nonsense 2>/dev/null").status, 2);
+}
+
+TEST(Program, BatchRunThatWritesNoSummaryOrChecksNothingFails) {
+    struct Case {
+        const char* setup;  // ZOTADRC.SET before the run ("" none)
+        const char* arguments;
+        const char* said;
+        bool setup_kept;
+    };
+    const Case cases[] = {
+        // LPT1 is a printer that is never ready; the setup with its empty destination is not
+        // saved, so later runs do not go to nowhere either.
+        {"", "cell=TOP check=SP destination=LPT1", "'LPT1' is not a ready printer", true},
+        {"TOP\nSP.CHK\nZOTADRC.SUM\n\n1\n1\nn\ny\n\n\n\n\n\n", "",
+         "the summary destination is empty", true},
+        {"", "cell=TOP check=SP start=5 finish=5", "SP.CHK has no check 5", false},
+    };
+    for (const Case& c : cases) {
+        zota::test::ScratchDir dir;
+        drawing_with_gap(true);
+        if (*c.setup) write_file("ZOTADRC.SET", c.setup);
+        const auto r = zota::test::run("ZOTA_LPT1=" + dir.file("no/such/folder/lp") + " " +
+                                       zotadrc() + " --batch " + c.arguments + " 2>&1");
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Completed!"), std::string::npos) << r.output;
+        if (c.setup_kept) {
+            EXPECT_EQ(read_file("ZOTADRC.SET"), c.setup) << c.arguments;
+        }
+    }
 }
 
 TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {

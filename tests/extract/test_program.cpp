@@ -60,7 +60,7 @@ TEST_F(Program, BatchExitStatusTellsHowTheRunWent) {
         {"--batch opens=n", 0, "Writing Node List ..."},
         {"--batch cell=res", 0,
          "Finding Global Symbol Cells ..."},  // no instances: nothing to check
-        {"--batch cell=NOSUCH", 2, "cell NOSUCH is not in CELLS5.DBD"},
+        {"--batch cell=NOSUCH", 2, "Cell NOSUCH is Not in CELLS5.DBD!"},
         {"--batch colour=red", 2, "'colour' is not a setup field"},
         {"--batch cell", 2, "not of the form FIELD=VALUE"},
         {"--batch 'layers=((( 9999 )))@@ 1(' opens=n", 0, "Writing Node List ..."},
