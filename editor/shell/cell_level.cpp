@@ -29,9 +29,13 @@ bool file_exists(const std::string& path) {
 }
 
 // "Creating Cell ... New Cell Rank ?": asked again, one line higher each time, while the
-// answer is above 15 or below 0. 0, an empty answer or Esc gives up (0).
+// answer is above 15 or below 0. 0, an empty answer or Esc gives up (0). At the cell level the
+// question may climb out of the dialog area up to the row under the top band (the screen is
+// drawn again once the cell is open or given up); on the one-row dialog line it stays there.
 int ask_new_rank(Editor& e) {
     Dialog& d = e.dialog;
+    const bool one_row = d.dialog_area_first == d.dialog_area_last;
+    const int highest = one_row ? d.dialog_area_first : cell_screen(e.geometry).top_band() + 1;
     int row = d.text_row;
     for (;;) {
         d.text_row = row;
@@ -40,7 +44,7 @@ int ask_new_rank(Editor& e) {
         if (d.answer.escaped || d.answer.answer_text.empty()) return 0;
         int rank = d.answer.answer_int;
         if (rank >= 0 && rank <= max_rank) return rank;
-        row = std::max(row - 1, d.dialog_area_first);
+        row = std::max(row - 1, highest);
     }
 }
 
