@@ -66,7 +66,7 @@ TEST(CodePage437, ProgramOutputBecomesScreenText) {
         {"bell\a\x1b[1mbold\x1b[0m", 255, "bell[1mbold[0m"},
         {"\xE2\x94\x80 \xC3\xA9 \xE2\x80\xA2 \xE2\x82\xAC \xFF", 255, "\xC4 \x82 ? ? ?"},
         {"\xE2\x94\x80 \xC3\xA9 x", 127, "? ? x"},  // the pixel screen's cells stop at 127
-        {std::string("nul\0byte\x7f", 12), 255, "nulbyte"},
+        {std::string("nul\0byte\x7f", 9), 255, "nulbyte"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(printable_output(c.bytes, c.highest), c.shown)
