@@ -45,11 +45,11 @@ TEST(EditorScreens, RightPressInTheDrawingShowsTheOtherMenuBeforeTheNextEvent) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
     write_drawing({{"CELLA", 1, {box(1, 0, 0, 10, 10)}, {}, {}, false}});
-    // Each shot comes straight after its click, with no wait between.
-    const std::string script =
-        "pointer 200 200\nwait 5\nshot first.png\nclick right\nshot second.png\n"
-        "click right\nshot third.png\n";
-    ::zota::test::RunResult r = run_zota(script, "CELLA");
+    // The cell is opened from the cell menu; each shot comes straight after its click.
+    const std::string script = cell_menu(0) +
+                               "line cella\nwait 5\npointer 250 250\nwait 3\nshot first.png\n"
+                               "click right\nshot second.png\nclick right\nshot third.png\n";
+    ::zota::test::RunResult r = run_zota(script);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(read_file("second.png"), read_file("first.png"));
     EXPECT_EQ(read_file("third.png"), read_file("first.png"));
