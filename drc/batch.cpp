@@ -125,8 +125,8 @@ int run_batch(const std::vector<std::string>& words) {
                          "would be written (destination=FILE writes one)\n");
         else
             std::fprintf(stderr,
-                         "zotadrc: summary destination '%s' is not a ready printer, so no summary "
-                         "would be written (destination=FILE writes one)\n",
+                         "zotadrc: summary destination '%s' is neither FILE nor a ready printer, "
+                         "so no summary would be written (destination=FILE writes one)\n",
                          destination_given.c_str());
         return batch_failed;
     }

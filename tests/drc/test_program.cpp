@@ -108,7 +108,8 @@ TEST(Program, BatchRunThatWritesNoSummaryOrChecksNothingFails) {
     const Case cases[] = {
         // LPT1 is a printer that is never ready; the setup with its empty destination is not
         // saved, so later runs do not go to nowhere either.
-        {"", "cell=TOP check=SP destination=LPT1", "'LPT1' is not a ready printer", true},
+        {"", "cell=TOP check=SP destination=LPT1", "'LPT1' is neither FILE nor a ready printer",
+         true},
         {"TOP\nSP.CHK\nZOTADRC.SUM\n\n1\n1\nn\ny\n\n\n\n\n\n", "",
          "the summary destination is empty", true},
         {"", "cell=TOP check=SP start=5 finish=5", "SP.CHK has no check 5", false},
