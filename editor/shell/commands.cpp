@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "editor/display/draw_commands.h"
+#include "editor/display/grid.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
@@ -39,6 +41,14 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        // The drawing of the picture.
+        {command_code(0, 1), &ascending_layers_command},
+        {command_code(0, 2), &one_layer_command},
+        {command_code(1, 1), &descending_layers_command},
+        {code_draw, &draw_command},
+        {command_code(0, 26), &grid_command},
+        {command_code(0, 27), &working_grid_command},
+        {command_code(0, 28), &dot_grid_command},
     };
     return table;
 }

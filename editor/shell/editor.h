@@ -14,6 +14,7 @@
 #include "db/form.h"
 #include "db/store.h"
 #include "db/text_font.h"
+#include "editor/display/draw_state.h"
 #include "editor/display/pointer.h"
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
@@ -73,6 +74,7 @@ struct Editor {
     ViewState view;
     PointerState pointer;
     GridState grid;
+    DrawingState drawing;
     LayerSet view_layers, open_layers;
 
     // The two loops.

@@ -103,6 +103,7 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     e.dialog.dialog_line_live = false;
     screen::present();
     int status = sys::run_command(command_line);
+    e.files.cache.clear();  // the program may have rewritten cell files
     int row = 1;
     if (status != 0) print_on_both(row++, not_available);
     if (status != 0 && !dos_pause) pause_ticks(18);  // readable before the screen comes back
