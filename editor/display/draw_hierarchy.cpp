@@ -279,12 +279,17 @@ void draw_hierarchy(Editor& e, int only_layer) {
 }  // namespace
 
 bool check_drawing_abort(Editor& e) {
+    return abort_check(e, e.drawing);
+}
+
+bool look_for_abort(Editor& e) {
     DrawingState& d = e.drawing;
-    if (--d.polls_left > 0) return d.aborted;
     d.polls_left = checks_between_looks;
     if (!screen::screen_is_open()) return d.aborted;
     if (screen::key_available()) {
-        const int key = read_key_code();
+        // From the keyboard itself: the keys kept for the command loops stay where they are.
+        const int c = screen::read_key();
+        const int key = c == 0 ? keys::extended(screen::read_key()) : c;
         if (key == keys::escape)
             d.aborted = true;
         else if (key == keys::space)

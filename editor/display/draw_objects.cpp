@@ -13,8 +13,6 @@ namespace zota::editor {
 
 namespace {
 
-constexpr int point_buffer_capacity = 500;
-
 std::int32_t to_int32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -52,8 +50,10 @@ screen::ClipRect drawing_clip(const Editor& e) {
     return {g.area_left, g.area_top, g.area_right, g.area_bottom};
 }
 
-PathSummary summarise_path(ObjectStore& store, int n) {
+PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& points,
+                           std::vector<std::uint8_t>& picked) {
     PathSummary s;
+    s.first_point = static_cast<std::uint32_t>(points.size());
     s.number = static_cast<std::uint16_t>(n);
     PathRef p = store.path_ref(n);
     if (!p) return s;
@@ -64,6 +64,10 @@ PathSummary summarise_path(ObjectStore& store, int n) {
     for (VertexWalk walk(store, n); walk.next();) {
         VertexRef v = walk.vertex();
         ++count;
+        if (!s.text && count <= point_buffer_capacity) {
+            points.push_back({v.x(), v.y()});
+            picked.push_back((v.tag() & vertex_tag::picked) != 0);
+        }
         if (count == 1) {
             l = r = v.x();
             b = t = v.y();
@@ -75,6 +79,7 @@ PathSummary summarise_path(ObjectStore& store, int n) {
         }
     }
     s.vertices = static_cast<std::uint16_t>(std::min(count, 65535));
+    s.points = static_cast<std::uint16_t>(points.size() - s.first_point);
     s.left = to_int32(l);
     s.bottom = to_int32(b);
     s.right = to_int32(r);
@@ -98,7 +103,10 @@ Painter::Painter(Editor& e)
       window_left_(e.view.world_left),
       window_right_(e.view.world_right),
       window_top_(e.view.world_top),
-      window_bottom_(e.view.world_bottom) {}
+      window_bottom_(e.view.world_bottom) {
+    for (int layer = 1; layer <= 64; ++layer)
+        in_view_[static_cast<std::size_t>(layer)] = e.view_layers.has(layer);
+}
 
 int Painter::colour_of(int layer) const {
     if (forced_colour >= 0) return forced_colour;
@@ -137,15 +145,25 @@ void Painter::stroke(const IntPoint* points, const bool* picked, int count, int 
     if (count < 2) return;
     int phase = 0;
     RelativePoint previous = map_.relative(points[0].x, points[0].y);
+    bool previous_inside = map_.inside(previous);
+    IntPoint previous_pixel = map_.limited(previous);
     for (int i = 1; i < count; ++i) {
         const RelativePoint here = map_.relative(points[i].x, points[i].y);
-        const ClippedSegment s = map_.clip(previous, here);
+        const bool here_inside = map_.inside(here);
+        const IntPoint here_pixel = map_.limited(here);
+        // Ends inside the square are their own limited and clipped points.
+        const ClippedSegment s =
+            previous_inside && here_inside
+                ? ClippedSegment{previous_pixel, previous_pixel, here_pixel, here_pixel}
+                : map_.clip(previous, here);
         if (collect) polygon_.add(s);
         if (!(s.first == s.second)) {
             const int c = picked && picked[i - 1] && picked[i] ? picked_colour(colour) : colour;
             draw_line(s.first.x, s.first.y, s.second.x, s.second.y, c, dash, clip_, &phase);
         }
         previous = here;
+        previous_inside = here_inside;
+        previous_pixel = here_pixel;
     }
 }
 
@@ -160,7 +178,7 @@ void Painter::world_rectangle(const WorldRect& r, int colour, std::uint8_t dash,
 void Painter::box(int n) {
     BoxRef b = store_.box_ref(n);
     if (!b) return;
-    if (!in_layer_pass && !e_.view_layers.has(layer_of(b.flags()))) return;
+    if (!in_layer_pass && !in_view(layer_of(b.flags()))) return;
     box_body(n);
 }
 
@@ -187,18 +205,23 @@ void Painter::box_body(int n) {
 void Painter::path(int n) {
     PathRef p = store_.path_ref(n);
     if (!p || n > store_.path_count) return;
-    if (!in_layer_pass && !e_.view_layers.has(layer_of(p.flags()))) return;
-    summarised_path(summarise_path(store_, n));
+    if (!in_layer_pass && !in_view(layer_of(p.flags()))) return;
+    own_points_.clear();
+    own_picked_.clear();
+    const PathSummary s = summarise_path(store_, n, own_points_, own_picked_);
+    summarised_path(s, own_points_.data(), own_picked_.data());
 }
 
-void Painter::summarised_path(const PathSummary& s) {
+void Painter::summarised_path(const PathSummary& s, const IntPoint* points,
+                              const std::uint8_t* picked) {
     if (s.text)
         text(s);
     else
-        wire_or_polygon(s);
+        wire_or_polygon(s, points + s.first_point, picked + s.first_point);
 }
 
-void Painter::wire_or_polygon(const PathSummary& s) {
+void Painter::wire_or_polygon(const PathSummary& s, const IntPoint* raw,
+                              const std::uint8_t* raw_picked) {
     if (s.vertices < 2 || s.extent <= limit_) return;
     PathRef p = store_.path_ref(s.number);
     if (!p) return;
@@ -215,18 +238,16 @@ void Painter::wire_or_polygon(const PathSummary& s) {
         return;
     }
 
-    IntPoint points[point_buffer_capacity];
-    bool picked[point_buffer_capacity];
-    int count = 0;
-    for (VertexWalk walk(store_, s.number); walk.next() && count < point_buffer_capacity;) {
-        VertexRef v = walk.vertex();
-        std::int64_t x, y;
-        placement.apply(v.x(), v.y(), x, y);
-        points[count] = {to_int32(x), to_int32(y)};
-        picked[count] = (v.tag() & vertex_tag::picked) != 0;
-        ++count;
-    }
+    IntPoint* points = points_;
+    bool* picked = picked_;
+    const int count = s.points;
     if (count < 2) return;
+    for (int i = 0; i < count; ++i) {
+        std::int64_t x, y;
+        placement.apply(raw[i].x, raw[i].y, x, y);
+        points[i] = {to_int32(x), to_int32(y)};
+        picked[i] = raw_picked[i] != 0;
+    }
     const int colour = colour_of(layer);
     const std::uint8_t dash = dash_of(layer);
     const std::uint8_t* fill = fill_of(layer);
@@ -237,15 +258,14 @@ void Painter::wire_or_polygon(const PathSummary& s) {
             for (int i = 1; i < count; ++i)
                 segment(points[i - 1], points[i], colour, centre);
         }
-        Outline outline;
+        Outline& outline = outline_;
         wide_path_outline(points, count, s.width, PathArithmetic::editor, outline);
         if (outline.count <= 2) return;
-        bool outline_picked[outline_capacity];
         for (int i = 0; i < outline.count; ++i) {
             const int k = outline.vertex[i];
-            outline_picked[i] = k >= 0 && k < count && picked[k];
+            outline_picked_[i] = k >= 0 && k < count && picked[k];
         }
-        stroke(outline.points, outline_picked, outline.count, colour, dash, fill != nullptr);
+        stroke(outline.points, outline_picked_, outline.count, colour, dash, fill != nullptr);
         if (fill) fill_polygon(polygon_.points, polygon_.count, colour, fill, clip_);
         return;
     }
@@ -361,10 +381,14 @@ void Painter::layers(int cell, int only_layer) {
         // Counting sort by layer, so that each layer's objects stay in store order.
         ix.box_start.fill(0);
         ix.path_start.fill(0);
+        ix.box_largest.fill(-1);
+        ix.path_largest.fill(-1);
         store_.for_each_box([&](int, BoxRef b) { ++ix.box_start[bucket(b.flags()) + 1]; });
         ix.scratch.clear();
+        ix.points.clear();
+        ix.picked.clear();
         for (int n = 1; n <= store_.path_count; ++n) {
-            ix.scratch.push_back(summarise_path(store_, n));
+            ix.scratch.push_back(summarise_path(store_, n, ix.points, ix.picked));
             PathRef p = store_.path_ref(n);
             ++ix.path_start[(p ? bucket(p.flags()) : 0) + 1];
         }
@@ -378,39 +402,65 @@ void Painter::layers(int cell, int only_layer) {
         store_.for_each_box([&](int n, BoxRef b) {
             const std::int64_t w = magnitude(std::int64_t{b.right()} - b.left());
             const std::int64_t h = magnitude(std::int64_t{b.top()} - b.bottom());
-            ix.boxes[static_cast<std::size_t>(next_box[bucket(b.flags())]++)] = {
-                static_cast<std::uint16_t>(n), extent_of(w, h)};
+            const std::size_t at = bucket(b.flags());
+            ix.boxes[static_cast<std::size_t>(next_box[at]++)] = {static_cast<std::uint16_t>(n),
+                                                                  extent_of(w, h)};
+            ix.box_largest[at] = std::max(ix.box_largest[at], extent_of(w, h));
         });
         for (const PathSummary& s : ix.scratch) {
             PathRef p = store_.path_ref(s.number);
-            ix.paths[static_cast<std::size_t>(next_path[p ? bucket(p.flags()) : 0]++)] = s;
+            const std::size_t at = p ? bucket(p.flags()) : 0;
+            ix.paths[static_cast<std::size_t>(next_path[at]++)] = s;
+            // A small text is still visited: drawing it stores its size back.
+            ix.path_largest[at] =
+                std::max(ix.path_largest[at], s.small_text ? INT32_MAX : s.extent);
         }
         ix.cell = cell;
     }
 
     in_layer_pass = true;
+    DrawingState& d = e_.drawing;
     const int first = only_layer ? only_layer : 1, last = only_layer ? only_layer : 64;
     for (int layer = first; layer <= last; ++layer) {
-        if (!e_.view_layers.has(layer) && !(even_hidden && layer == only_layer)) continue;
+        if (!in_view(layer) && !(even_hidden && layer == only_layer)) continue;
         const auto at = static_cast<std::size_t>(layer);
+        // A layer without objects is passed over without a check: the checks count the
+        // objects, so that a small drawing never looks at the keyboard.
+        if (ix.box_start[at] == ix.box_start[at + 1] && ix.path_start[at] == ix.path_start[at + 1])
+            continue;
         bool stop = false;
-        for (std::int32_t i = ix.box_start[at]; i < ix.box_start[at + 1] && !stop; ++i) {
-            if (check_drawing_abort(e_)) stop = true;
-            const LayerIndex::BoxEntry& b = ix.boxes[static_cast<std::size_t>(i)];
-            if (!stop && b.extent > limit_) box_body(b.number);
-        }
-        for (std::int32_t i = ix.path_start[at]; i < ix.path_start[at + 1] && !stop; ++i) {
-            if (check_drawing_abort(e_)) stop = true;
-            const PathSummary& s = ix.paths[static_cast<std::size_t>(i)];
-            if (stop) break;
-            if (s.extent > limit_) {
-                summarised_path(s);
-            } else if (s.small_text) {
-                if (PathRef p = store_.path_ref(s.number))
-                    p.set_width(static_cast<std::int32_t>(min_text_size));
+        const std::int32_t boxes_end = ix.box_start[at + 1], paths_end = ix.path_start[at + 1];
+        if (ix.box_largest[at] <= limit_) {
+            // Every box of the layer is too small: only the abort checks are left to make.
+            stop = count_abort_checks(e_, d, boxes_end - ix.box_start[at]);
+        } else {
+            for (std::int32_t i = ix.box_start[at]; i < boxes_end; ++i) {
+                if (abort_check(e_, d)) {
+                    stop = true;
+                    break;
+                }
+                const LayerIndex::BoxEntry& b = ix.boxes[static_cast<std::size_t>(i)];
+                if (b.extent > limit_) box_body(b.number);
             }
         }
-        if (stop || check_drawing_abort(e_)) break;
+        if (!stop && ix.path_largest[at] <= limit_) {
+            stop = count_abort_checks(e_, d, paths_end - ix.path_start[at]);
+        } else {
+            for (std::int32_t i = ix.path_start[at]; i < paths_end && !stop; ++i) {
+                if (abort_check(e_, d)) {
+                    stop = true;
+                    break;
+                }
+                const PathSummary& s = ix.paths[static_cast<std::size_t>(i)];
+                if (s.extent > limit_) {
+                    summarised_path(s, ix.points.data(), ix.picked.data());
+                } else if (s.small_text) {
+                    if (PathRef p = store_.path_ref(s.number))
+                        p.set_width(static_cast<std::int32_t>(min_text_size));
+                }
+            }
+        }
+        if (stop || abort_check(e_, d)) break;
     }
     in_layer_pass = false;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/cell_directory.h"  // CellExtent
+#include "db/wide_path.h"       // IntPoint, Outline
 
 namespace zota::editor {
 
@@ -35,6 +36,9 @@ struct PathSummary {
     std::int32_t extent = -1;
     std::uint16_t number = 0;
     std::uint16_t vertices = 0;  // in its chain
+    // A wire's or polygon's points as drawn (its first 500 vertices), in LayerIndex::points.
+    std::uint32_t first_point = 0;
+    std::uint16_t points = 0;
     bool text = false;
     bool small_text = false;  // a text whose size below 15 is stored back as 15 when drawn
 };
@@ -48,9 +52,15 @@ struct LayerIndex {
     };
     // Objects of layer L are entries [start[L], start[L + 1]) of boxes and paths.
     std::array<std::int32_t, 66> box_start{}, path_start{};
+    // The largest extent of each layer's boxes and paths (-1: none), so that a layer whose
+    // objects are all too small is passed over at once.
+    std::array<std::int32_t, 66> box_largest{}, path_largest{};
     std::vector<BoxEntry> boxes;
     std::vector<PathSummary> paths;
     std::vector<PathSummary> scratch;
+    // The points of the indexed wires and polygons, and whether each vertex is picked.
+    std::vector<IntPoint> points;
+    std::vector<std::uint8_t> picked;
     int cell = -1;  // whose geometry it indexes; -1 none
 };
 

@@ -2,7 +2,9 @@
 // The object drawing under the hierarchy walk and the single-object calls of draw.h: one
 // Painter per drawing, told where the cell in the store lands in the active cell and how its
 // objects are coloured, draws boxes, paths and texts of the store by the pixel rules.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "editor/display/draw.h"
 #include "editor/display/draw_state.h"
@@ -31,8 +33,32 @@ struct WorldRect {
 // has been made the whole screen.
 screen::ClipRect drawing_clip(const Editor& e);
 
-// One walk along path n's chain.
-PathSummary summarise_path(ObjectStore& store, int n);
+// The abort check of check_drawing_abort with its count inline: the keyboard is looked at
+// only when the count runs out. count_abort_checks makes `n` checks at once, for objects
+// passed over without being looked at, and gives the flag as the last of them would.
+bool look_for_abort(Editor& e);
+inline bool abort_check(Editor& e, DrawingState& d) {
+    return --d.polls_left > 0 ? d.aborted : look_for_abort(e);
+}
+inline bool count_abort_checks(Editor& e, DrawingState& d, int n) {
+    while (n > 0 && !d.aborted) {
+        if (d.polls_left > n) {
+            d.polls_left -= n;
+            break;
+        }
+        n -= d.polls_left;
+        look_for_abort(e);
+    }
+    return d.aborted;
+}
+
+// The most points of one path that are drawn.
+constexpr int point_buffer_capacity = 500;
+
+// One walk along path n's chain. The points of a wire or polygon (its first 500 vertices) are
+// appended to `points` and `picked` (the summary's first_point and points say where).
+PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& points,
+                           std::vector<std::uint8_t>& picked);
 
 class Painter {
   public:
@@ -81,14 +107,19 @@ class Painter {
     const ScreenMap& map() const { return map_; }
     const screen::ClipRect& clip() const { return clip_; }
     std::int32_t detail_limit() const { return limit_; }
+    bool in_view(int layer) const {
+        return layer >= 1 && layer <= 64 && in_view_[static_cast<std::size_t>(layer)];
+    }
 
-    // A path already summarised (summarise_path), drawn whatever its layer.
-    void summarised_path(const PathSummary& summary);
+    // A path already summarised (summarise_path) with its points, drawn whatever its layer.
+    void summarised_path(const PathSummary& summary, const IntPoint* points,
+                         const std::uint8_t* picked);
 
   private:
     void box_body(int n);
     void text(const PathSummary& summary);
-    void wire_or_polygon(const PathSummary& summary);
+    void wire_or_polygon(const PathSummary& summary, const IntPoint* points,
+                         const std::uint8_t* picked);
 
     Editor& e_;
     ObjectStore& store_;
@@ -97,6 +128,14 @@ class Painter {
     std::int32_t limit_;
     std::int64_t window_left_, window_right_, window_top_, window_bottom_;
     ScreenPolygon polygon_;
+    std::array<bool, 65> in_view_{};
+    // Buffers of one path at a time, kept here so that no drawing call clears them again.
+    std::vector<IntPoint> own_points_;
+    std::vector<std::uint8_t> own_picked_;
+    IntPoint points_[point_buffer_capacity];
+    bool picked_[point_buffer_capacity];
+    Outline outline_;
+    bool outline_picked_[outline_capacity];
 };
 
 }  // namespace zota::editor

@@ -65,6 +65,30 @@ void straight(int a, int b, int across, int lo, int hi, int across_lo, int acros
         walk(last, first, put);
 }
 
+// Steps a slanted line with x1 < x2 and y1 < y2 along its longer axis in 16.16 fixed point,
+// from the other end of the major axis when `reversed`.
+template <class Put>
+void step_line(int x1, int y1, int x2, int y2, bool reversed, Put put) {
+    const long dx = static_cast<long>(x2) - x1, dy = static_cast<long>(y2) - y1;
+    if (dx >= dy) {
+        const long step = (dy * 65536) / dx;
+        long acc = 32768;
+        for (long i = 0; i <= dx; ++i) {
+            put(reversed ? static_cast<int>(x2 - i) : static_cast<int>(x1 + i),
+                static_cast<int>(y1 + (acc >> 16)));
+            acc += step;
+        }
+    } else {
+        const long step = (dx * 65536) / dy;
+        long acc = 32768;
+        for (long i = 0; i <= dy; ++i) {
+            put(static_cast<int>(x1 + (acc >> 16)),
+                reversed ? static_cast<int>(y2 - i) : static_cast<int>(y1 + i));
+            acc += step;
+        }
+    }
+}
+
 // Lines exactly as given, for the frame's bevelled boxes.
 void plain_line(int x1, int y1, int x2, int y2, int colour, const screen::ClipRect& clip) {
     if (y1 == y2) {
@@ -113,26 +137,27 @@ void draw_line(int x1, int y1, int x2, int y2, int colour, std::uint8_t dash,
         bool swap_x = x1 > x2, swap_y = y1 > y2;
         if (swap_x) std::swap(x1, x2);
         if (swap_y) std::swap(y1, y2);
-        bool reversed = swap_x != swap_y;
-        long dx = static_cast<long>(x2) - x1, dy = static_cast<long>(y2) - y1;
-        if (dx >= dy) {
-            long step = (dy * 65536) / dx;
-            long acc = 32768;
-            for (long i = 0; i <= dx; ++i) {
-                int x = reversed ? static_cast<int>(x2 - i) : static_cast<int>(x1 + i);
-                int y = static_cast<int>(y1 + (acc >> 16));
-                plot(x, y, colour, dash, clip, phase);
-                acc += step;
-            }
+        const bool reversed = swap_x != swap_y;
+        const screen::Framebuffer& fb = screen::framebuffer;
+        if (x1 >= clip.x1 && x2 <= clip.x2 && y1 >= clip.y1 && y2 <= clip.y2 && x1 >= 0 &&
+            y1 >= 0 && x2 < fb.width && y2 < fb.height) {
+            // Wholly inside: every pixel survives, so none needs testing.
+            std::uint8_t* pixels = screen::framebuffer.pixels.data();
+            const std::size_t width = static_cast<std::size_t>(fb.width);
+            const std::uint8_t c = static_cast<std::uint8_t>(colour & 15);
+            const bool xor_mode = (colour & 128) != 0;
+            step_line(x1, y1, x2, y2, reversed, [&](int x, int y) {
+                if (dash & (1u << (phase & 7))) {
+                    std::uint8_t& p =
+                        pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+                    p = xor_mode ? static_cast<std::uint8_t>(p ^ c) : c;
+                }
+                ++phase;
+            });
+            screen::framebuffer.dirty = true;
         } else {
-            long step = (dx * 65536) / dy;
-            long acc = 32768;
-            for (long i = 0; i <= dy; ++i) {
-                int y = reversed ? static_cast<int>(y2 - i) : static_cast<int>(y1 + i);
-                int x = static_cast<int>(x1 + (acc >> 16));
-                plot(x, y, colour, dash, clip, phase);
-                acc += step;
-            }
+            step_line(x1, y1, x2, y2, reversed,
+                      [&](int x, int y) { plot(x, y, colour, dash, clip, phase); });
         }
     }
     if (phase_io) *phase_io = phase;

@@ -4,16 +4,6 @@
 
 namespace zota::editor {
 
-namespace {
-
-// A coordinate of a point moved onto the square can still lie far out when the line passes
-// the square by; it is kept within 16 bits, where pixel clipping discards it.
-float within_16_bits(float v) {
-    return std::clamp(v, -32767.0f, 32767.0f);
-}
-
-}  // namespace
-
 ScreenMap::ScreenMap(const ViewState& view, const ScreenGeometry& geometry)
     : scale_(view.scale),
       cx_int_(view.view_cx_int),
@@ -21,20 +11,6 @@ ScreenMap::ScreenMap(const ViewState& view, const ScreenGeometry& geometry)
       screen_cx_(view.screen_cx),
       screen_cy_(view.screen_cy),
       half_(static_cast<float>(geometry.clip_half_range)) {}
-
-RelativePoint ScreenMap::relative(std::int64_t x, std::int64_t y) const {
-    return {static_cast<float>((static_cast<double>(x) - cx_int_) * scale_),
-            static_cast<float>((static_cast<double>(cy_int_) - static_cast<double>(y)) * scale_)};
-}
-
-IntPoint ScreenMap::placed(RelativePoint p) const {
-    return {round_half_away(within_16_bits(p.x)) + screen_cx_,
-            round_half_away(within_16_bits(p.y)) + screen_cy_};
-}
-
-IntPoint ScreenMap::limited(RelativePoint p) const {
-    return placed({std::clamp(p.x, -half_, half_), std::clamp(p.y, -half_, half_)});
-}
 
 IntPoint ScreenMap::corner(std::int64_t x, std::int64_t y) const {
     return limited(relative(x, y));

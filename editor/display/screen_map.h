@@ -27,7 +27,15 @@ class ScreenMap {
   public:
     ScreenMap(const ViewState& view, const ScreenGeometry& geometry);
 
-    RelativePoint relative(std::int64_t x, std::int64_t y) const;
+    RelativePoint relative(std::int64_t x, std::int64_t y) const {
+        return {
+            static_cast<float>((static_cast<double>(x) - cx_int_) * scale_),
+            static_cast<float>((static_cast<double>(cy_int_) - static_cast<double>(y)) * scale_)};
+    }
+    // True when the point lies on or inside the square: limiting and clipping leave it alone.
+    bool inside(RelativePoint p) const {
+        return p.x <= half_ && p.x >= -half_ && p.y <= half_ && p.y >= -half_;
+    }
     // A rectangle corner: each coordinate limited to +-H, rounded and moved by the centre.
     IntPoint corner(std::int64_t x, std::int64_t y) const;
     // A line whose ends lie beyond the same side of the square is passed on as limited (pixel
@@ -35,9 +43,28 @@ class ScreenMap {
     // square, first in x, then in y.
     ClippedSegment clip(RelativePoint a, RelativePoint b) const;
 
+    // The point with each coordinate limited to +-H, rounded and moved by the centre.
+    IntPoint limited(RelativePoint p) const {
+        return placed({p.x < -half_ ? -half_ : (p.x > half_ ? half_ : p.x),
+                       p.y < -half_ ? -half_ : (p.y > half_ ? half_ : p.y)});
+    }
+
   private:
-    IntPoint limited(RelativePoint p) const;
-    IntPoint placed(RelativePoint p) const;
+    // round_half_away in single precision (add or subtract 0.5, truncate) for a value within
+    // 16 bits, where it needs none of the general function's range checks.
+    static int round_pixel(float v) {
+        if (!(v == v)) return 0;
+        return static_cast<int>(v >= 0 ? v + 0.5f : v - 0.5f);
+    }
+    // A coordinate of a point moved onto the square can still lie far out when the line
+    // passes the square by; it is kept within 16 bits, where pixel clipping discards it.
+    static float within_16_bits(float v) {
+        return v < -32767.0f ? -32767.0f : (v > 32767.0f ? 32767.0f : v);
+    }
+    IntPoint placed(RelativePoint p) const {
+        return {round_pixel(within_16_bits(p.x)) + screen_cx_,
+                round_pixel(within_16_bits(p.y)) + screen_cy_};
+    }
     double scale_;
     std::int32_t cx_int_, cy_int_;
     int screen_cx_, screen_cy_;
