@@ -1,9 +1,10 @@
 // Full redraws of the drawing area, headless at 1024 x 768, of hierarchies three levels deep:
 // a top cell placing an array of middle cells, each an array of leaf cells of about three
 // hundred objects (boxes, wires, polygons and texts). Arg 0 is the number of boxes (10^4, 10^5,
-// 10^6), arg 1 the view (0 fitted, 1 zoomed in to a tenth of the width), arg 2 filling (0 off,
-// 1 on). Target: about 12 ms for the 10^6-box hierarchy fitted, and a close zoom that costs
-// what it shows, not what the cell holds.
+// 10^6), arg 1 the view (0 fitted, 1 zoomed in to a tenth of the width, 2 a window of the same
+// size, about three by two leaf cells, whatever the hierarchy), arg 2 filling (0 off, 1 on).
+// Target: about 12 ms for the 10^6-box hierarchy fitted, and a close zoom that costs what it
+// shows, not what the cell holds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,7 +67,7 @@ struct Bench {
     std::unique_ptr<Editor> e = std::make_unique<Editor>();
     CellExtent top_extent;
 
-    Bench(long boxes, bool zoomed, bool filled) {
+    Bench(long boxes, int view, bool filled) {
         setenv("ZOTA_SCREEN", "headless", 1);
         std::error_code ec;
         std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_draw";
@@ -131,7 +132,8 @@ struct Bench {
         e->view.view_cx = (top_extent.left + top_extent.right) * 0.5;
         e->view.view_cy = (top_extent.bottom + top_extent.top) * 0.5;
         e->view.view_size = std::max(width, height / e->view.aspect) * 1.0499999523162842;
-        if (zoomed) e->view.view_size /= 10;
+        if (view == 1) e->view.view_size /= 10;
+        if (view == 2) e->view.view_size = 3 * leaf_pitch;
         redraw(*e, frame::drawing_area);  // the first drawing reads every file once
     }
     ~Bench() {
@@ -141,15 +143,16 @@ struct Bench {
 };
 
 void BM_Redraw(benchmark::State& state) {
-    Bench b(state.range(0), state.range(1) != 0, state.range(2) != 0);
+    Bench b(state.range(0), static_cast<int>(state.range(1)), state.range(2) != 0);
     const long read_before = b.e->files.cache.files_read;
     for (auto _ : state)
         redraw(*b.e, frame::drawing_area);
     state.counters["files_read"] = static_cast<double>(b.e->files.cache.files_read - read_before);
-    state.SetLabel(state.range(1) ? "zoomed" : "fitted");
+    static const char* const views[] = {"fitted", "tenth", "window"};
+    state.SetLabel(views[state.range(1)]);
 }
 BENCHMARK(BM_Redraw)
-    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,8 +65,10 @@ bool drawing_aborted(const Editor& e);
 bool space_abort_seen(const Editor& e);
 // The abort check itself, for other long loops: looks at the keyboard and the right button
 // every so many calls (Esc and the button set drawing_aborted, a blank space_abort_seen; other
-// keys wait for the loops that read keys). Returns drawing_aborted.
+// keys wait for the loops that read keys). Returns drawing_aborted. reset_drawing_abort clears
+// both flags before such a loop starts.
 bool check_drawing_abort(Editor& e);
+void reset_drawing_abort(Editor& e);
 
 // Clears outside_view on every box and path of the active cell (before a redraw that follows
 // a change of the view).

@@ -36,9 +36,7 @@ std::int64_t magnitude(std::int64_t v) {
 
 void start_drawing(Editor& e) {
     hide_pointer(e);
-    e.drawing.aborted = false;
-    e.drawing.space_seen = false;
-    e.drawing.polls_left = checks_between_looks;
+    reset_drawing_abort(e);
 }
 
 // One drawing of instances: the full drawing, a one-layer pass, or an instance alone.
@@ -263,8 +261,8 @@ void draw_hierarchy(Editor& e, int only_layer) {
     own.layers(-1, only_layer);
     e.drawing.index.cell = -1;
 
-    store.for_each_box([&](int n, BoxRef b) {
-        if (b.flags() & box_flags::edges) draw_box_edges(e, n, highlight_colour);
+    store.for_each_box([&](int, BoxRef b) {
+        if (b.flags() & box_flags::edges) own.box_edges(b, highlight_colour);
     });
     store.for_each_vertex_record([&](int, VertexRef v) {
         const std::int32_t tag = v.tag();
@@ -277,6 +275,12 @@ void draw_hierarchy(Editor& e, int only_layer) {
 }
 
 }  // namespace
+
+void reset_drawing_abort(Editor& e) {
+    e.drawing.aborted = false;
+    e.drawing.space_seen = false;
+    e.drawing.polls_left = checks_between_looks;
+}
 
 bool check_drawing_abort(Editor& e) {
     return abort_check(e, e.drawing);
@@ -350,13 +354,7 @@ void draw_box_edges(Editor& e, int n, int colour) {
     if (!b || n > e.store.box_count) return;
     hide_pointer(e);
     Painter p(e);
-    const std::int32_t flags = b.flags();
-    const IntPoint lb{b.left(), b.bottom()}, lt{b.left(), b.top()}, rb{b.right(), b.bottom()},
-        rt{b.right(), b.top()};
-    if (flags & box_flags::edge_left) p.segment(lb, lt, colour, solid_dash);
-    if (flags & box_flags::edge_bottom) p.segment(lb, rb, colour, solid_dash);
-    if (flags & box_flags::edge_right) p.segment(rb, rt, colour, solid_dash);
-    if (flags & box_flags::edge_top) p.segment(lt, rt, colour, solid_dash);
+    p.box_edges(b, colour);
 }
 
 void draw_vertex_marks(Editor& e, int path, int colour) {

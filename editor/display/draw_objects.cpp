@@ -175,6 +175,16 @@ void Painter::world_rectangle(const WorldRect& r, int colour, std::uint8_t dash,
     fill_rectangle(p1.x, p1.y, p2.x, p2.y, colour, pattern, clip_);
 }
 
+void Painter::box_edges(BoxRef b, int colour) {
+    const std::int32_t flags = b.flags();
+    const IntPoint lb{b.left(), b.bottom()}, lt{b.left(), b.top()}, rb{b.right(), b.bottom()},
+        rt{b.right(), b.top()};
+    if (flags & box_flags::edge_left) segment(lb, lt, colour, solid_dash);
+    if (flags & box_flags::edge_bottom) segment(lb, rb, colour, solid_dash);
+    if (flags & box_flags::edge_right) segment(rb, rt, colour, solid_dash);
+    if (flags & box_flags::edge_top) segment(lt, rt, colour, solid_dash);
+}
+
 void Painter::box(int n) {
     BoxRef b = store_.box_ref(n);
     if (!b) return;

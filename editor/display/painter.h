@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/store.h"
 #include "editor/display/draw.h"
 #include "editor/display/draw_state.h"
 #include "editor/display/pixels.h"
 #include "editor/display/screen_map.h"
-
-namespace zota {
-class ObjectStore;
-}
 
 namespace zota::editor {
 
@@ -74,6 +71,8 @@ class Painter {
     std::uint8_t dash_of(int layer) const;
     const std::uint8_t* fill_of(int layer) const;
 
+    // The selected edges of a box of the active cell as solid lines.
+    void box_edges(BoxRef b, int colour);
     // One box or path (wire, polygon or text) of the store, by number.
     void box(int n);
     void path(int n);
