@@ -187,7 +187,7 @@ void Painter::box_edges(BoxRef b, int colour) {
 
 void Painter::box(int n) {
     BoxRef b = store_.box_ref(n);
-    if (!b) return;
+    if (!b || n > store_.box_count) return;
     if (!in_layer_pass && !in_view(layer_of(b.flags()))) return;
     box_body(n);
 }
