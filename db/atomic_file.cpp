@@ -16,6 +16,8 @@
 
 #include "db/text_lines.h"
 
+#include "db/named_file.h"
+
 namespace zota {
 
 // ---- Temporary files under way ------------------------------------------------------------
@@ -204,7 +206,9 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::open(const std::string& path) {
     discard();
-    const std::string target = follow_links(path);
+    // A name that a read finds in another case is that file: it is replaced, not joined by a
+    // second spelling.
+    const std::string target = follow_links(name_to_replace(path));
     // Only ordinary files are replaced: renaming over a device (/dev/null, a printer) or a
     // pipe would put a plain file in its place, which as root breaks the whole machine.
     struct stat existing;
@@ -304,20 +308,23 @@ bool FileTransaction::replace(const std::string& path, const std::string& bytes)
 }
 
 bool FileTransaction::remove(const std::string& path) {
-    if (!plain_name(path)) {
+    // The file a read finds, in whatever case its name is on the disk.
+    const std::string found = name_to_replace(path);
+    if (!plain_name(found)) {
         failed_ = true;
         return false;
     }
-    steps_.push_back({Kind::remove, std::string(), path, nullptr});
+    steps_.push_back({Kind::remove, std::string(), found, nullptr});
     return true;
 }
 
 bool FileTransaction::rename(const std::string& from, const std::string& to) {
-    if (!plain_name(from) || !plain_name(to)) {
+    const std::string found = name_to_replace(from);
+    if (!plain_name(found) || !plain_name(to)) {
         failed_ = true;
         return false;
     }
-    steps_.push_back({Kind::rename, from, to, nullptr});
+    steps_.push_back({Kind::rename, found, to, nullptr});
     return true;
 }
 

@@ -33,11 +33,13 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Starts a replacement of `path` (binary, so "\n" stays one byte; write "\r\n" where a
-    // file needs CR LF). A symbolic link is written through: the file it leads to is replaced
-    // (its temporary file beside it) and the link stays. An existing file keeps its permission
-    // bits and, where the process may set them, its owner and group; a new one gets 0666 less
-    // the umask. False when the temporary file cannot be created, or when the file exists and
-    // is not an ordinary file (a device, a pipe, a folder), which is never replaced.
+    // file needs CR LF). When `path` is not on the disk as given but a read finds it in another
+    // case (db/named_file.h name_to_replace), that file is the one replaced. A symbolic link is
+    // written through: the file it leads to is replaced (its temporary file beside it) and the
+    // link stays. An existing file keeps its permission bits and, where the process may set
+    // them, its owner and group; a new one gets 0666 less the umask. False when the temporary
+    // file cannot be created, or when the file exists and is not an ordinary file (a device, a
+    // pipe, a folder), which is never replaced.
     [[nodiscard]] bool open(const std::string& path);
     // The stream to write to; null before a successful open().
     std::FILE* stream() const { return file_; }
@@ -82,11 +84,11 @@ class FileTransaction {
     [[nodiscard]] bool adopt(AtomicFile& file);
     // A replacement of `path` with `bytes`, as adopt() of a file holding them.
     [[nodiscard]] bool replace(const std::string& path, const std::string& bytes);
-    // `path` is removed at commit() (a missing file is no failure). Plain names of the current
-    // folder only; false for any other.
+    // `path` (the file a read finds, in whatever case) is removed at commit() (a missing file
+    // is no failure). Plain names of the current folder only; false for any other.
     [[nodiscard]] bool remove(const std::string& path);
-    // `from` is renamed to `to` at commit(), before the replacements (plain names of the
-    // current folder only).
+    // `from` (found as for remove) is renamed to `to` at commit(), before the replacements
+    // (plain names of the current folder only).
     [[nodiscard]] bool rename(const std::string& from, const std::string& to);
     bool empty() const { return steps_.empty(); }
 

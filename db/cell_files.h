@@ -27,6 +27,7 @@
 #include <string>
 
 #include "db/atomic_file.h"
+#include "db/cell_cache.h"
 #include "db/cell_directory.h"
 #include "db/store.h"
 
@@ -65,6 +66,10 @@ class CellFiles {
     ObjectStore& store() { return store_; }
     CellDirectory& directory() { return directory_; }
     LoaderState state;
+    // The files this object read or wrote, kept in memory (db/cell_cache.h): every reader
+    // here takes a file's bytes from it and every writer here refreshes it. Whoever lets
+    // another program change cell files clears it afterwards.
+    CellFileCache cache;
 
     // The POOL= folder (see folder_prefix).
     void set_pool_folder(const std::string& folder);
@@ -144,6 +149,10 @@ class CellFiles {
     // after them and commits); without, they are made together here. Non-zero when a
     // drawing-folder file could not be written or deleted (nothing of them changed then).
     [[nodiscard]] int save_cell(int cell, int rank, FileTransaction* into = nullptr);
+    // After the transaction holding a save_cell of `cell` was committed: the store's records,
+    // as saved, become the memory copies of the cell's files, as a save without a transaction
+    // leaves them.
+    void keep_saved_cell(int cell, int rank);
     // Before drawing descends into placed cells: when the active cell's geometry is in the
     // store, write it to the RAM disk (or, when the cache is off or lost, to the drawing
     // folder; a failed RAM disk write marks the cache lost and writes the drawing folder).

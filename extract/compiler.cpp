@@ -1,11 +1,9 @@
 #include "extract/compiler.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "db/cell_directory.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "extract/node_passes.h"
 #include "extract/shapes.h"
@@ -112,25 +110,21 @@ void Compiler::find_global_symbols() {
 
 void Compiler::copy_include_file(const std::string& name) {
     if (name.empty()) return;
-    // Opened without waiting for a writer, so that a pipe cannot hold the run; only an
-    // ordinary file is copied: a device such as /dev/zero would never end and a folder holds
-    // no text. A name that does not open at all is no include file, as before.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat s;
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-        ::close(fd);
-        error("Unable to Include " + name, ErrorStyle::normal);
-        return;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(name, opened);
     if (!file) {
-        ::close(fd);
-        error("Unable to Include " + name, ErrorStyle::normal);
+        // Skipped without a word when it is not there; a file refused (a pipe, several
+        // spellings of the name) is an error the user must hear of.
+        if (opened == NamedOpen::refused) error(last_named_file_problem(), ErrorStyle::normal);
         return;
     }
     char buffer[1 << 15];
     std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    // A folder opens but reads nothing: it is no include file.
+    if (got == 0 && std::ferror(file)) {
+        std::fclose(file);
+        return;
+    }
     circuit_.write("\n* START OF " + name + "\n");
     char last = '\n';
     while (got > 0) {
@@ -241,6 +235,10 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
         const bool cir_failed = write_failed(circuit_, cir_name);
         const bool lst_failed = write_failed(node_list_, lst_name);
         if (cir_failed || lst_failed) status = RunStatus::failed;
+    } else {
+        // Nothing is compiled and the error list gets only its total: a run that wrote no
+        // circuit must not pass for one that did.
+        display_.show_failure("Cell " + name + " is Not in " + directory_file_name + "!");
     }
     if (status == RunStatus::completed && !destination.empty()) {
         char total[32];

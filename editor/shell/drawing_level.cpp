@@ -1,7 +1,6 @@
 // The drawing level: the loop over commands, saving the active cell and "UnDo".
-#include <filesystem>
-
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
 #include "editor/shell/editor.h"
@@ -17,9 +16,9 @@ namespace {
 constexpr unsigned whole_frame =
     frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields;
 
+// In any case of its name, as a read finds it: a file there in other letters is there.
 bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
+    return named_file_exists(path);
 }
 
 // Leaves the drawing level after saving, with `next` to be opened at once by the cell level
@@ -64,6 +63,16 @@ void warn_on_dialog_line(Editor& e, const char* text) {
 
 }  // namespace
 
+bool active_cell_in_store(Editor& e) {
+    if (e.cell_lost) return false;
+    if (e.files.restore_active_cell(e.active_cell) == 0) return true;
+    warn_on_dialog_line(e, "Unable to Load File(s)!");
+    e.cell_lost = true;
+    e.cancelled = true;
+    e.current_command = code_sys;
+    return false;
+}
+
 bool save_active_cell(Editor& e) {
     if (e.active_cell == 0 || e.cell_lost) return true;
     RankView& kept = e.constants.rank_view[e.active_rank - 1];
@@ -88,6 +97,7 @@ bool save_active_cell(Editor& e) {
              t.replace(directory_file_name, format_directory(e.directory)) &&
              t.replace(constants_file_name, constants_text(e)) &&
              t.commit() != FileTransaction::Result::failed;
+        if (ok) e.files.keep_saved_cell(e.active_cell, e.active_rank);
         if (!ok) *e.directory.entry(e.active_cell) = before;
     }
     if (!ok) warn_on_dialog_line(e, "File Error!");

@@ -28,6 +28,11 @@ void run_drawing_level(Editor& e);
 // the store lost (cell_lost; true then).
 [[nodiscard]] bool save_active_cell(Editor& e);
 
+// Brings the active cell's geometry back into the store after drawing placed cells. False when
+// it cannot be read again: "Unable to Load File(s)!" is shown and the cell is left without
+// saving (cell_lost), since the store holds another cell's geometry; the command stops.
+[[nodiscard]] bool active_cell_in_store(Editor& e);
+
 // The "UnDo" question and restore.
 void restore_from_backup(Editor& e);
 

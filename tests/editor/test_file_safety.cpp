@@ -79,7 +79,7 @@ TEST(FileSafety, UndoNeverRestoresAnotherCellsBackup) {
     const std::string big = read_file("BIG.BP5");
     // SMALL is opened (its backup fits), left for BIG, whose backup does not fit; "UnDo" "c"
     // then finds no backup of BIG and restores nothing.
-    const std::string script = drawing_menu(56) + "line BIG\nwait 12\n" + switch_menu() +
+    const std::string script = drawing_menu(56) + "line BIG\nwait 400\n" + switch_menu() +
                                drawing_menu(56) + "line c\nwait 1\n" + "shot undo.png\n";
     ::zota::test::RunResult r = run_zota(script, "SMALL");
 
