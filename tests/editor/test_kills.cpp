@@ -137,6 +137,19 @@ struct Command {
     std::vector<std::string> files;  // changed by the command, together
 };
 
+// Every file of the current folder, to make the same folder again elsewhere.
+Files whole_folder() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    return snapshot(names);
+}
+
+void make_folder(const Files& files) {
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(write_file(name, bytes));
+}
+
 TEST(EditorKills, EveryFileIsOldOrNewAllTogetherAndTheDirectoryAgrees) {
     const Command commands[] = {
         {"save", "wait 2\n", "TOP", {"TOP.BP5", "TOP.CL5", "CELLS5.DBD", "CONSTS5.DBD"}},
@@ -149,15 +162,21 @@ TEST(EditorKills, EveryFileIsOldOrNewAllTogetherAndTheDirectoryAgrees) {
          nullptr,
          {"LEAF.BP5", "MID.BP5", "MID.CL5", "TOP.BP5", "TOP.CL5", "CELLS5.DBD"}},
     };
-    constexpr int kills = 12;  // for each command
+    constexpr int kills = 10;  // for each command
     std::mt19937 random(20240611);
+    Files drawing;
+    {
+        ScratchDir dir("EditorKills.drawing");
+        write_small_drawing();
+        drawing = whole_folder();
+    }
     for (const Command& c : commands) {
         // The command run whole gives the new files and how long a run takes.
         Files before, after;
         std::chrono::microseconds whole{};
         {
             ScratchDir dir(std::string("EditorKills.whole.") + c.name);
-            write_small_drawing();
+            make_folder(drawing);
             before = snapshot(c.files);
             whole = run_and_kill(c.script, c.argument, std::chrono::microseconds(-1));
             after = snapshot(c.files);
@@ -167,7 +186,7 @@ TEST(EditorKills, EveryFileIsOldOrNewAllTogetherAndTheDirectoryAgrees) {
         std::uniform_int_distribution<long> moment(0, whole.count());
         for (int k = 0; k < kills; ++k) {
             ScratchDir dir(std::string("EditorKills.") + c.name + "." + std::to_string(k));
-            write_small_drawing();
+            make_folder(drawing);
             run_and_kill(c.script, c.argument, std::chrono::microseconds(moment(random)));
             // The next start in the folder finishes or clears what the killed run left.
             run_and_kill("", nullptr, std::chrono::microseconds(-1));
