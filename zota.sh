@@ -78,7 +78,7 @@ fuzz)
         seeds=tests/fuzz/corpus/$name
         echo "== $name for ${seconds}s on $jobs processes =="
         log=build-fuzz/$name.log
-        "$t" -fork="$jobs" -max_total_time="$seconds" -artifact_prefix="$seeds/crash-" \
+        "$t" -fork="$jobs" -max_total_time="$seconds" -artifact_prefix="$seeds/" \
             "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1 || status=1
         last=$(grep -E '^#[0-9]+:' "$log" | tail -1)
         runs=$(printf '%s' "$last" | sed -E 's/^#([0-9]+):.*/\1/')

@@ -86,9 +86,18 @@ void normalise_setup(Setup& setup) {
     // "inf" and "nan" read as reals too, and a negative value would write negative
     // capacitors: none of them is a capacitance per area, and each means none.
     setup.capacitance = capacitance_value(v[capacitance_field]);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
-    v[capacitance_field] = buffer;
+    // Seven digits do not always give the 32-bit real back (near the top of a decade two of
+    // them meet one real): the text is taken round again until reading it gives the real that
+    // writes it, so that normalising the normalised setup changes nothing.
+    std::string text;
+    for (int round = 0; round < 4; ++round) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
+        if (text == buffer) break;
+        text = buffer;
+        setup.capacitance = capacitance_value(text);
+    }
+    v[capacitance_field] = text;
     sys::normalise_destination(v[error_destination_field]);
 }
 
