@@ -82,9 +82,13 @@ fuzz)
             "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1 || status=1
         last=$(grep -E '^#[0-9]+:' "$log" | tail -1)
         runs=$(printf '%s' "$last" | sed -E 's/^#([0-9]+):.*/\1/')
-        crashes=$(printf '%s' "$last" | sed -nE 's/.*oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p')
+        # The last progress line counts what the forked jobs met; a crash that stopped the run
+        # is counted from the inputs written for it.
+        counted=$(printf '%s' "$last" | sed -nE 's/.*oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p')
+        written=$(grep -c 'Test unit written' "$log" || true)
         grep -E 'ERROR|SUMMARY|Test unit written' "$log" && status=1
-        summary+=("$(printf '%-22s %12s inputs  oom/timeout/crash %s' "$name" "${runs:-?}" "${crashes:-?}")")
+        summary+=("$(printf '%-22s %12s inputs  oom/timeout/crash %s  inputs kept for crashes %s' \
+            "$name" "${runs:-?}" "${counted:-?}" "$written")")
     done
     printf '%s\n' "${summary[@]}"
     exit $status
