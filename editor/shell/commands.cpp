@@ -7,6 +7,10 @@
 #include "editor/display/object_info.h"
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
+#include "editor/edit/change.h"
+#include "editor/edit/delete.h"
+#include "editor/edit/sort.h"
+#include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -67,6 +71,13 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 29), &view_layers_command},
         {command_code(0, 30), &open_layers_command},
         {command_code(0, 31), &object_command},
+        // Deleting, undup, sort, layer and width of the selection.
+        {command_code(0, 9), &sort_command},
+        {command_code(0, 11), &change_layer_command},
+        {command_code(0, 12), &change_width_command},
+        {command_code(0, 34), &delete_command},
+        {command_code(1, 34), &delete_command},
+        {command_code(1, 48), &undup_command},
     };
     return table;
 }

@@ -1,0 +1,50 @@
+#include "editor/edit/edit_support.h"
+
+#include "db/records.h"
+#include "editor/shell/dialog.h"
+#include "editor/shell/editor.h"
+
+namespace zota::editor {
+
+bool is_selectable_layer(const Editor& e, int layer) {
+    return e.view_layers.has(layer) && e.open_layers.has(layer);
+}
+
+void erase_box(Editor&, int) {}
+void show_box(Editor&, int) {}
+void erase_path(Editor&, int) {}
+void show_path(Editor&, int) {}
+void erase_instance(Editor&, int) {}
+
+void clear_selection_marks(Editor& e) {
+    ObjectStore& s = e.store;
+    s.for_each_box([](int, BoxRef b) {
+        if (b.flags() & box_flags::edges) b.set_flags(b.flags() & ~box_flags::edges);
+    });
+    s.for_each_path([](int, PathRef p) {
+        if (p.flags() & path_flags::selected) p.set_flags(p.flags() & ~path_flags::selected);
+    });
+    s.for_each_vertex_record([](int, VertexRef v) {
+        if (v.tag() & vertex_tag::picked) v.set_tag(v.tag() & ~vertex_tag::picked);
+    });
+    s.for_each_instance(0, [](int, InstanceRef i) {
+        if (i.tag() & instance_tag::selected) i.set_tag(i.tag() & ~instance_tag::selected);
+    });
+}
+
+void Progress::show(long done) {
+    if (total_ <= 0) return;
+    if (done > total_) done = total_;
+    const long tenths = done * 1000 / total_;
+    if (tenths == shown_) return;
+    shown_ = tenths;
+    show_percentage(e_.dialog, done, total_);
+}
+
+void start_space_abort(Editor&) {}
+
+bool space_abort(Editor&) {
+    return false;
+}
+
+}  // namespace zota::editor

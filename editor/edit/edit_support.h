@@ -1,0 +1,44 @@
+#pragma once
+// What the editing commands share: the selectable-layer rule, showing and taking away one
+// object of the active cell, clearing the selection, the progress figure and the
+// "(SPACE=Abort)" test of their long scans.
+namespace zota::editor {
+
+struct Editor;
+
+// A layer the selection and deletion commands act on: in both the View and the Open set of
+// the active cell. Objects on other layers are protected.
+bool is_selectable_layer(const Editor& e, int layer);
+
+// Box n, path n or list-0 instance n of the active cell taken off the screen (drawn in colour
+// 0 with its selection marks), or drawn again in its colours with its marks.
+void erase_box(Editor& e, int n);
+void show_box(Editor& e, int n);
+void erase_path(Editor& e, int n);
+void show_path(Editor& e, int n);
+void erase_instance(Editor& e, int n);
+
+// Clears every selection mark of the active cell: box edge bits, path `selected`, vertex
+// `picked`, list-0 instance `selected`. Nothing is drawn; outside_view and layers are not
+// looked at.
+void clear_selection_marks(Editor& e);
+
+// A progress figure for a long scan that is drawn only when the shown value changes, so that
+// a scan of every record costs a few hundred drawings at most.
+class Progress {
+  public:
+    Progress(Editor& e, long total) : e_(e), total_(total) {}
+    void show(long done);
+
+  private:
+    Editor& e_;
+    long total_;
+    long shown_ = -1;  // tenths of a per cent on the dialog line now
+};
+
+// The SPACE of an "(SPACE=Abort)" command: start_space_abort forgets a blank typed before,
+// space_abort looks at the keyboard (every so many calls) and is true once a blank was typed.
+void start_space_abort(Editor& e);
+bool space_abort(Editor& e);
+
+}  // namespace zota::editor
