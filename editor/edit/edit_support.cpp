@@ -1,6 +1,7 @@
 #include "editor/edit/edit_support.h"
 
 #include "db/records.h"
+#include "editor/display/draw.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 
@@ -10,11 +11,29 @@ bool is_selectable_layer(const Editor& e, int layer) {
     return e.view_layers.has(layer) && e.open_layers.has(layer);
 }
 
-void erase_box(Editor&, int) {}
-void show_box(Editor&, int) {}
-void erase_path(Editor&, int) {}
-void show_path(Editor&, int) {}
-void erase_instance(Editor&, int) {}
+void erase_box(Editor& e, int n) {
+    draw_box_edges(e, n, 0);
+    draw_box(e, n, DrawMode::erase);
+}
+
+void show_box(Editor& e, int n) {
+    draw_box(e, n, DrawMode::normal);
+    draw_box_edges(e, n, highlight_colour);
+}
+
+void erase_path(Editor& e, int n) {
+    draw_vertex_marks(e, n, 0);
+    draw_path(e, n, DrawMode::erase);
+}
+
+void show_path(Editor& e, int n) {
+    draw_path(e, n, DrawMode::normal);
+    draw_vertex_marks(e, n, highlight_colour);
+}
+
+void erase_instance(Editor& e, int n) {
+    draw_instance(e, n, DrawMode::erase);
+}
 
 void clear_selection_marks(Editor& e) {
     ObjectStore& s = e.store;
@@ -41,10 +60,13 @@ void Progress::show(long done) {
     show_percentage(e_.dialog, done, total_);
 }
 
-void start_space_abort(Editor&) {}
+void start_space_abort(Editor& e) {
+    reset_drawing_abort(e);
+}
 
-bool space_abort(Editor&) {
-    return false;
+bool space_abort(Editor& e) {
+    check_drawing_abort(e);
+    return space_abort_seen(e);
 }
 
 }  // namespace zota::editor
