@@ -130,7 +130,8 @@ TEST(EditorUndup, InstancesOfTooHighARankAndRepeatedInstancesGo) {
     write_drawing({{"LEAF", 1, {box(1, 0, 0, 5, 5)}, {}, {}, false},
                    {"PEER", 3, {}, {}, {}, false},
                    {"TOP", 3, {}, placed, {}, false}});
-    ::zota::test::RunResult r = run_zota(undup_script(), "TOP");
+    // Opening shows "Wrong Rank!" for the peer, with its pause, before the menu is used.
+    ::zota::test::RunResult r = run_zota("wait 40\n" + undup_script(), "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(instances_text(read_file("TOP.CL5")), "I 801 0 0\nI 1 10 0\nI 1 0 0\n");
 }
