@@ -348,6 +348,38 @@ TEST(EditorSort, UndoWithSGivesBackTheSortedCell) {
     EXPECT_EQ(read_file("CELLA.BP5"), read_file("SORTBKUP.BP5"));
 }
 
+TEST(EditorSort, ASpaceStopsTheOrderingAndTheBackupAndSaveStillRun) {
+    // 3000 boxes laid out from the top right tile down to the bottom left one.
+    auto cell = [](ObjectStore& s) {
+        for (int k = 2999; k >= 0; --k)
+            append_box(s, 1, (k % 60) * 20, (k / 60) * 20, (k % 60) * 20 + 10, (k / 60) * 20 + 10);
+    };
+    std::string sorted, stopped;
+    for (std::string* result : {&sorted, &stopped}) {
+        ScratchDir dir(std::string("EditorSort.space.") + (result == &sorted ? "no" : "yes"));
+        write_form({"VMODE=VGA"});
+        write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [&](int, ObjectStore& s) { cell(s); });
+        const std::string space = result == &stopped ? "key Space\n" : "";
+        // The opening drawing is over before the menu is used.
+        ASSERT_EQ(run_zota("wait 40\n" + sort_script + space, "CELLA").status, 0);
+        *result = read_file("CELLA.BP5");
+        EXPECT_EQ(geometry_text(read_file("SORTBKUP.BP5")), geometry_text(*result));
+    }
+    const CellBytes original = cell_bytes(cell);
+    EXPECT_FALSE(stopped == sorted);
+    EXPECT_FALSE(stopped == original.bp5);  // what was ordered stays
+    auto lines = [](const std::string& bp5) {
+        std::string text = geometry_text(bp5);
+        std::vector<std::string> out;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos;
+             at = end + 1)
+            out.push_back(text.substr(at, end - at));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(lines(stopped), lines(original.bp5));
+}
+
 TEST(EditorSort, TheAutomaticBackupSortsAndSavesAfterTheIdleMinutes) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});

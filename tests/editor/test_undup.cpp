@@ -119,6 +119,46 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
     }
 }
 
+TEST(EditorUndup, ASpaceStopsTheDuplicateScansAndWhatWasMarkedStillGoes) {
+    // 2000 boxes in equal pairs, a degenerate box and two equal wires after them.
+    auto cell = [](ObjectStore& s) {
+        for (int k = 0; k < 1000; ++k)
+            for (int copy = 0; copy < 2; ++copy)
+                append_box(s, 1, k * 20, 0, k * 20 + 10, 10);
+        append_box(s, 1, 0, 50, 0, 60);
+        const IntPoint wire[] = {{0, 100}, {50, 100}};
+        append_path(s, 1, 4, wire, 2);
+        append_path(s, 1, 4, wire, 2);
+    };
+    std::string without, with_space;
+    for (std::string* result : {&without, &with_space}) {
+        ScratchDir dir(std::string("EditorUndup.space.") + (result == &without ? "no" : "yes"));
+        write_form({"VMODE=VGA"});
+        write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [&](int, ObjectStore& s) { cell(s); });
+        const std::string space = result == &with_space ? "key Space\n" : "";
+        // The opening drawing is over before the menu is used.
+        ASSERT_EQ(run_zota("wait 40\n" + undup_script() + space, "CELLA").status, 0);
+        *result = geometry_text(read_file("CELLA.BP5"));
+    }
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(without, "B "), 1000u);
+    EXPECT_EQ(count(without, "P "), 1u);
+    // Stopped: some pairs were not looked at and the wires not at all; the degenerate box
+    // went before the scans, the pairs marked before the SPACE went too.
+    EXPECT_GT(count(with_space, "B "), 1000u);
+    EXPECT_LT(count(with_space, "B "), 2000u);
+    EXPECT_EQ(count(with_space, "P "), 2u);
+    EXPECT_EQ(with_space.find("B 1 0 50 0 60"), std::string::npos);
+    // The last pair is whole.
+    EXPECT_NE(with_space.find("B 1 19980 0 19990 10\nB 1 19980 0 19990 10\n"), std::string::npos);
+}
+
 TEST(EditorUndup, InstancesOfTooHighARankAndRepeatedInstancesGo) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
