@@ -17,6 +17,7 @@ constexpr std::int32_t path_layer_bits = 0x00ff;
 
 void change_layer(Editor& e, int layer) {
     ObjectStore& s = e.store;
+    if (!active_geometry_ready(e)) return;
     for (int n = 1; n <= s.box_count; ++n) {
         const std::int32_t flags = s.get_box(box_field::flags, n);
         if ((flags & box_flags::edges) != box_flags::edges) continue;
@@ -36,6 +37,7 @@ void change_layer(Editor& e, int layer) {
 
 void change_width(Editor& e, long width) {
     ObjectStore& s = e.store;
+    if (!active_geometry_ready(e)) return;
     for (int n = 1; n <= s.path_count; ++n) {
         const std::int32_t flags = s.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected)) continue;

@@ -84,6 +84,7 @@ int delete_paths(Editor& e, bool erase, bool include_protected, bool whole) {
 }
 
 void delete_selection(Editor& e) {
+    if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Deleting ...", attr::progress);
     if (write_backup(e.files, BackupKind::dss) != 0) {
         // Deleting without the backup would leave "UnDo" an older cell to restore.

@@ -11,6 +11,15 @@ bool is_selectable_layer(const Editor& e, int layer) {
     return e.view_layers.has(layer) && e.open_layers.has(layer);
 }
 
+bool active_geometry_ready(Editor& e) {
+    if (e.files.restore_active_cell(e.active_cell) == 0 &&
+        e.files.state.resident_cell == e.active_cell)
+        return true;
+    say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+    pause_ticks(10);
+    return false;
+}
+
 void erase_box(Editor& e, int n) {
     draw_box_edges(e, n, 0);
     draw_box(e, n, DrawMode::erase);

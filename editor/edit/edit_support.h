@@ -10,6 +10,12 @@ struct Editor;
 // the active cell. Objects on other layers are protected.
 bool is_selectable_layer(const Editor& e, int layer);
 
+// Makes sure the store holds the active cell's geometry before a command changes it (a
+// drawing that descended into placed cells puts it back, but a failed read may have left
+// none). False, with "Unable to Load File(s)!", when it cannot be had: the command must then
+// change nothing, or a save or backup would take another cell's records for it.
+[[nodiscard]] bool active_geometry_ready(Editor& e);
+
 // Box n, path n or list-0 instance n of the active cell taken off the screen (drawn in colour
 // 0 with its selection marks), or drawn again in its colours with its marks.
 void erase_box(Editor& e, int n);

@@ -183,6 +183,7 @@ TileOrder order_by_tiles(ObjectStore& store, const CellDirectory& directory, int
 
 void sort_cell(Editor& e) {
     ObjectStore& s = e.store;
+    if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Sorting (SPACE=Abort) ...", attr::progress);
     clear_selection_marks(e);
     start_space_abort(e);

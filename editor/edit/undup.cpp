@@ -163,6 +163,7 @@ void mark_scan(Editor& e, int count, const std::vector<bool>& later, bool& stopp
 
 void undup(Editor& e) {
     ObjectStore& s = e.store;
+    if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Unduping (SPACE=Abort) ...", attr::progress);
     clear_selection_marks(e);
     start_space_abort(e);
