@@ -3,6 +3,7 @@
 // paths and 65,472 vertices.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
 #include "platform/screen.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ struct FullCell {
         std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_edit";
         std::filesystem::create_directories(dir, ec);
         std::filesystem::current_path(dir, ec);
+        // The SPACE test looks at the keyboard: a script that types nothing for a long while.
+        if (std::FILE* f = std::fopen("bench_script.txt", "w")) {
+            std::fputs("wait 1000000000\nkey Esc\n", f);
+            std::fclose(f);
+        }
+        platform::set_script_path((dir / "bench_script.txt").string());
         enter_video_mode(e->video, e->geometry);
         e->dialog.dialog_row = e->geometry.rows;
         e->dialog.line_right = e->geometry.menu_left - 1;
@@ -98,6 +106,8 @@ void BM_Undup(benchmark::State& state) {
         state.ResumeTiming();
         undup(*c.e);
     }
+    state.counters["boxes_left"] = c.e->store.box_count;
+    state.counters["paths_left"] = c.e->store.path_count;
 }
 BENCHMARK(BM_Undup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
