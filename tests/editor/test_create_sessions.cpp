@@ -19,8 +19,10 @@ using ::zota::test::ScratchDir;
 // FORM.DBD, the cells, and CONSTS5.DBD showing every rank at 2 basic units a pixel around 0
 // (so that a script's world points are exact) with the settings `set` gives.
 void write_drawing_folder(const std::vector<RecordCell>& cells,
-                          const std::function<void(Constants&)>& set = {}) {
-    write_form({"VMODE=VGA"});
+                          const std::function<void(Constants&)>& set = {},
+                          std::vector<std::string> form = {}) {
+    form.insert(form.begin(), "VMODE=VGA");
+    write_form(form);
     write_record_cells(cells);
     Constants c;
     for (RankView& r : c.rank_view)
@@ -45,10 +47,12 @@ const std::string forty = "The quick brown fox jumps over a lazy do";
 
 TEST(CreateSessions, BoxWirePolygonAndTextsAreSavedAsDrawn) {
     ScratchDir dir;
-    write_drawing_folder({{"CELLA", 1, {}}}, [](Constants& c) { c.box_layer = 2; });
+    write_drawing_folder({{"CELLA", 1, {}}}, [](Constants& c) { c.box_layer = 2; },
+                         {"FKEY=Add,0,0,10,-5"});
     const std::string script =
-        // A box entered with its second corner down and left of the first.
-        drawing_menu(33) + click(100, 80) + "world 20 10\nwait 2\nshot box.png\n" + click(20, 10) +
+        // A box from a function key's answers (F2), then one entered with its second corner
+        // down and left of the first.
+        "key F2\nwait 2\n" + drawing_menu(33) + click(100, 80) + "world 20 10\nwait 6\nshot box.png\n" + click(20, 10) +
         // A wire of width 2 (20 basic units) through three typed points.
         drawing_menu(31) + answer("p") + drawing_menu(14) + answer("2") + typed("-40", "-30") +
         typed("-10", "-30") + typed("-10", "-10") +
@@ -61,6 +65,7 @@ TEST(CreateSessions, BoxWirePolygonAndTextsAreSavedAsDrawn) {
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string expected = geometry_bytes([](ObjectStore& s) {
+        append_box(s, 2, 0, -50, 100, 0);
         append_box(s, 2, 20, 10, 100, 80);
         const IntPoint wire[] = {{-400, -300}, {-100, -300}, {-100, -100}};
         append_path(s, 2, 20, wire, 3);
@@ -121,7 +126,7 @@ TEST(CreateSessions, VertexInsertedAfterAPickedMiddleVertex) {
                                put_path(s, 3, 20, {{-300, 0}, {0, 0}, {0, 300}}, {1});
                            }}});
     const std::string script = drawing_menu(33) + click(200, -100) + typed("15", "15") +
-                               "world 250 250\nwait 2\nshot middle.png\n";
+                               "world 250 250\nwait 6\nshot middle.png\n";
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes([](ObjectStore& s) {
