@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "db/cell_directory.h"
 #include "db/records.h"
 #include "db/store.h"
 #include "editor/display/draw.h"
+#include "editor/edit/dss_backup.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -69,15 +69,8 @@ int snap_selection(Editor& e) {
     const double u = e.constants.units_per_physical;
     ask_number_on_dialog_line(e.dialog, "Snap to Nearest ?", 1.0 / u, distance_chars);
     if (e.dialog.answer.escaped) return 0;
-    e.files.restore_active_cell(e.active_cell);
-    if (write_backup(e.files, BackupKind::dss) != 0) {
-        // Without its backup the snap could not be taken back: it is not made.
-        say_on_dialog_line(e.dialog, "File Error!", attr::warning);
-        pause_ticks(10);
-        e.keep_dialog_line = true;
-        return 0;
-    }
-    e.dss_backup_made = true;
+    // Without its backup the snap could not be taken back: it is not made.
+    if (!write_dss_backup(e)) return 0;
     std::int32_t distance = to_coordinate(e.dialog.answer.answer_real * u);
     if (distance < 1) distance = 1;
 

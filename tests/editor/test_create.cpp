@@ -4,6 +4,7 @@
 // answers or by a script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "db/cell_builder.h"
@@ -339,7 +340,7 @@ TEST(Snap, CoordinatesGoToTheNearestMultipleHalvesAwayFromZero) {
         EXPECT_EQ(snap_to_multiple(c[0], c[1]), c[2]) << c[0] << " to " << c[1];
 }
 
-TEST(Snap, MovesOnlyTheSelectedCoordinatesAndUndoDGivesTheCellBack) {
+TEST(Snap, BacksUpTheCellThenMovesOnlyTheSelectedCoordinates) {
     // Box 1: left and top edges selected, its left at 24 beyond its right of 17, so the snapped
     // corners swap and the selection goes with them. Box 2: not selected. Path 1: vertices 1
     // and 3 picked. The text's reference point is picked. Instance 1 is selected.
@@ -377,6 +378,23 @@ TEST(Snap, MovesOnlyTheSelectedCoordinatesAndUndoDGivesTheCellBack) {
                   vertex_line(1 | picked, -20, -20, 0) + vertex_line(2 | picked, 30, 30, 5) +
                   text_vertices);
     EXPECT_EQ(instance_records(e.store), "I 402 20 -20\nI 2 15 -15\n");
+}
+
+TEST(Snap, NothingMovesWhenItsBackupCannotBeWritten) {
+    EditorSession s("Snap.no_backup");
+    Editor& e = open_records(s, "", {{"CELLA", 1, [](ObjectStore& st) {
+                                          append_box(st, 1, 14, 14, 37, 26);
+                                          st.put_box(1 | box_flags::edges, box_field::flags, 1);
+                                      }}});
+    // A folder where the backup's geometry file would go.
+    std::filesystem::create_directories("DSSBKUP.BP5/in_the_way");
+    const std::string before = geometry_records(e.store);
+    set_queued_words(e.dialog, {"1"});
+    snap_selection(e);
+    EXPECT_EQ(geometry_records(e.store), before);
+    EXPECT_FALSE(e.dss_backup_made);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, 0, "File Error!", 14));
+    EXPECT_TRUE(e.keep_dialog_line);
 }
 
 }  // namespace
