@@ -61,13 +61,19 @@ int add_object(Editor& e) {
 void add_box(Editor& e) {
     WorldPoint first, second;
     if (wait_for_point(e, " (Box Pt.1)", first) != PointWait::point) return;
-    if (!e.store.check_box_room()) return keep_refusal(e);
+    if (!e.store.check_box_room()) {
+        keep_refusal(e);
+        return;
+    }
     draw_marker_at_world(e, marker::plus, first.x, first.y, highlight_colour);
     set_rubber(e, Rubber::box, first);
     if (wait_for_point(e, " (Box Pt.2)", second) != PointWait::point) return;
     set_rubber(e, Rubber::none);
     const int n = append_picked_box(e.store, e.constants.box_layer, first, second);
-    if (n == 0) return keep_refusal(e);
+    if (n == 0) {
+        keep_refusal(e);
+        return;
+    }
     draw_box(e, n, DrawMode::normal);
 }
 
@@ -92,15 +98,22 @@ void add_vertex(Editor& e) {
 void place_instance(Editor& e) {
     WorldPoint at;
     if (wait_for_point(e, " (Cell Pt.)", at) != PointWait::point) return;
-    if (!e.store.check_instance_room(0)) return keep_refusal(e);
+    if (!e.store.check_instance_room(0)) {
+        keep_refusal(e);
+        return;
+    }
     if (!rank_allows(e.directory, e.active_rank, e.object_cell)) {
         say_on_dialog_line(e.dialog, "Wrong Rank!", attr::warning);
         pause_ticks(10);
-        return keep_refusal(e);
+        keep_refusal(e);
+        return;
     }
     draw_marker_at_world(e, marker::plus, at.x, at.y, highlight_colour);
     const int n = append_placed_instance(e.store, e.object_cell, at);
-    if (n == 0) return keep_refusal(e);
+    if (n == 0) {
+        keep_refusal(e);
+        return;
+    }
     draw_instance(e, n, DrawMode::normal);
 }
 

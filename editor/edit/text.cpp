@@ -40,8 +40,7 @@ int find_text_at(Editor& e, WorldPoint at) {
         const std::int32_t flags = p.flags();
         if (!(flags & path_flags::text) || !selectable_layer(e, layer_of(flags))) return true;
         VertexRef first = e.store.vertex_ref(p.first_vertex());
-        if (p.first_vertex() == 0 || p.first_vertex() > e.store.vertex_count || !first)
-            return true;
+        if (p.first_vertex() == 0 || p.first_vertex() > e.store.vertex_count || !first) return true;
         if (first.x() != at.x || first.y() != at.y) return true;
         found = n;
         return false;

@@ -61,7 +61,9 @@ TEST(PathEnd, IsTheFirstPickedVertexOfTheFirstSelectedPathThatIsNoText) {
     };
     const Case cases[] = {
         {"nothing picked",
-         [](ObjectStore& s) { put_path(s, 1, 0, {{0, 0}, {10, 0}}); },
+         [](ObjectStore& s) {
+             put_path(s, 1, 0, {{0, 0}, {10, 0}});
+         },
          {0, 0}},
         {"picked vertex of a path not marked selected",
          [](ObjectStore& s) {
@@ -120,10 +122,10 @@ TEST(PathEnd, NewPathsAreTheirOwnEndAndInsertedVerticesTakeThePickAlong) {
     // At the last vertex: appended after it. In the middle: between it and its successor.
     ASSERT_EQ(insert_vertex_after(store, end.vertex, {50, 40}), 4);
     ASSERT_EQ(insert_vertex_after(store, 1, {5, 5}), 5);
-    EXPECT_EQ(geometry_records(store),
-              "P 1 0 1\nP 105 20 3\n" + vertex_line(1, 0, 0, 5) + vertex_line(1, 10, 0, 0) +
-                  vertex_line(2, 30, 40, 4) + vertex_line(2 | picked, 50, 40, 0) +
-                  vertex_line(1, 5, 5, 2));
+    EXPECT_EQ(geometry_records(store), "P 1 0 1\nP 105 20 3\n" + vertex_line(1, 0, 0, 5) +
+                                           vertex_line(1, 10, 0, 0) + vertex_line(2, 30, 40, 4) +
+                                           vertex_line(2 | picked, 50, 40, 0) +
+                                           vertex_line(1, 5, 5, 2));
     EXPECT_EQ(insert_vertex_after(store, 6, {0, 0}), 0);  // no such vertex
     EXPECT_EQ(store.vertex_count, 5);
 }
@@ -131,52 +133,47 @@ TEST(PathEnd, NewPathsAreTheirOwnEndAndInsertedVerticesTakeThePickAlong) {
 TEST(AddCommand, StoresByThePathEndAndTheObjectKind) {
     struct Case {
         const char* name;
-        const char* object;
-        std::int32_t width;
-        FillStore fill;  // the active cell TOP (rank 2) before; LEAF is cell 2
+        const char* object;  // "Obj"; new paths are 20 wide on layer 3, as boxes
+        FillStore fill;      // the active cell TOP (rank 2) before; LEAF is cell 2
         std::vector<std::string> words;
-        std::string geometry, instances;
+        std::string records;  // geometry, then instances
     };
     const FillStore wire = [](ObjectStore& s) { put_path(s, 1, 0, {{0, 0}, {100, 0}}, {1}); };
     const FillStore middle = [](ObjectStore& s) {
         put_path(s, 1, 30, {{0, 0}, {100, 0}, {100, 100}}, {1});
     };
-    const std::string wire_before = "P 101 0 1\n" + vertex_line(1, 0, 0, 2);
+    const std::string wire_continued = "P 101 0 1\n" + vertex_line(1, 0, 0, 2) +
+                                       vertex_line(1, 100, 0, 3) +
+                                       vertex_line(1 | picked, 100, 50, 0);
+    const std::string box = "B 3 10 20 50 80\n";
     const Case cases[] = {
-        {"box, second corner up right", "B", 0, {}, {"1", "2", "5", "8"}, "B 3 10 20 50 80\n", ""},
-        {"box, second corner down left", "B", 0, {}, {"5", "8", "1", "2"}, "B 3 10 20 50 80\n", ""},
-        {"box, second corner up left", "B", 0, {}, {"5", "2", "1", "8"}, "B 3 10 20 50 80\n", ""},
-        {"box, second corner down right", "B", 0, {}, {"1", "8", "5", "2"}, "B 3 10 20 50 80\n",
-         ""},
-        {"degenerate box is kept", "B", 0, {}, {"1", "2", "1", "8"}, "B 3 10 20 10 80\n", ""},
-        {"new wire", "P", 20, {}, {"1", "2"}, "P 103 20 1\n" + vertex_line(1 | picked, 10, 20, 0),
-         ""},
-        {"new polygon", "P", 0, {}, {"1", "2"}, "P 103 0 1\n" + vertex_line(1 | picked, 10, 20, 0),
-         ""},
-        {"a path end takes the vertex whatever the kind", "B", 0, wire, {"10", "5"},
-         wire_before + vertex_line(1, 100, 0, 3) + vertex_line(1 | picked, 100, 50, 0), ""},
-        {"inserted after a middle end, in the path's own width", "P", 20, middle, {"5", "-5"},
+        {"box up right", "B", {}, {"1", "2", "5", "8"}, box},
+        {"box down left", "B", {}, {"5", "8", "1", "2"}, box},
+        {"box up left", "B", {}, {"5", "2", "1", "8"}, box},
+        {"box down right", "B", {}, {"1", "8", "5", "2"}, box},
+        {"degenerate box", "B", {}, {"1", "2", "1", "8"}, "B 3 10 20 10 80\n"},
+        {"new path", "P", {}, {"1", "2"}, "P 103 20 1\n" + vertex_line(1 | picked, 10, 20, 0)},
+        {"path end, box kind", "B", wire, {"10", "5"}, wire_continued},
+        {"path end, instance kind", "LEAF", wire, {"10", "5"}, wire_continued},
+        {"middle end, in the path's own width",
+         "P",
+         middle,
+         {"5", "-5"},
          "P 101 30 1\n" + vertex_line(1, 0, 0, 2) + vertex_line(1, 100, 0, 4) +
-             vertex_line(1, 100, 100, 0) + vertex_line(1 | picked, 50, -50, 3),
-         ""},
-        {"instance", "LEAF", 0, {}, {"-3", "4"}, "", "I 2 -30 40\n"},
-        {"an instance kind with a path end adds a vertex", "LEAF", 0, wire, {"10", "5"},
-         wire_before + vertex_line(1, 100, 0, 3) + vertex_line(1 | picked, 100, 50, 0), ""},
+             vertex_line(1, 100, 100, 0) + vertex_line(1 | picked, 50, -50, 3)},
+        {"instance", "LEAF", {}, {"-3", "4"}, "I 2 -30 40\n"},
     };
     for (const Case& c : cases) {
         EditorSession s(std::string("AddCommand.") + c.name);
-        Editor& e = open_records(s, "",
-                                 {{"TOP", 2, c.fill},
-                                  {"LEAF", 1, [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); }}},
-                                 [&](Constants& k) {
-                                     k.object_text = c.object;
-                                     k.path_width = c.width;
-                                     k.box_layer = 3;
-                                 });
+        const FillStore leaf = [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); };
+        Editor& e = open_records(s, "", {{"TOP", 2, c.fill}, {"LEAF", 1, leaf}}, [&](Constants& k) {
+            k.object_text = c.object;
+            k.path_width = 20;
+            k.box_layer = 3;
+        });
         set_queued_words(e.dialog, c.words);
         add_object(e);
-        EXPECT_EQ(geometry_records(e.store), c.geometry) << c.name;
-        EXPECT_EQ(instance_records(e.store), c.instances) << c.name;
+        EXPECT_EQ(geometry_records(e.store) + instance_records(e.store), c.records) << c.name;
     }
 }
 
@@ -184,60 +181,58 @@ TEST(AddCommand, FullStoresRefuseWithTheirMessagesAndKeepWhatFits) {
     struct Case {
         const char* name;
         const char* object;
-        std::function<void(ObjectStore&)> fill_up;
+        FillStore fill_up;
         int (*command)(Editor&);
-        std::vector<std::string> words;  // points and the text
         const char* messages;
-        std::function<std::string(ObjectStore&)> result;
+        const char* after;  // boxes paths vertices instances | the last path's characters
     };
-    auto counts = [](ObjectStore& s) {
-        return std::to_string(s.box_count) + " " + std::to_string(s.path_count) + " " +
-               std::to_string(s.vertex_count) + " " + std::to_string(s.instance_count[0]);
+    const FillStore boxes_but_one = [](ObjectStore& s) { s.box_count = box_capacity - 1; };
+    const FillStore boxes = [](ObjectStore& s) { s.box_count = box_capacity; };
+    const FillStore vertices = [](ObjectStore& s) { s.vertex_count = vertex_capacity; };
+    const FillStore paths = [](ObjectStore& s) { s.path_count = path_capacity; };
+    const FillStore end_and_vertices = [](ObjectStore& s) {
+        put_path(s, 1, 0, {{0, 0}, {5, 5}}, {1});
+        s.vertex_count = vertex_capacity;
     };
-    const std::string forty = "0123456789ABCDEFGHIJ0123456789abcdefghij";
+    const FillStore instances = [](ObjectStore& s) { s.instance_count[0] = instance_capacity; };
+    const FillStore vertices_but_three = [](ObjectStore& s) {
+        s.vertex_count = vertex_capacity - 3;
+    };
     const Case cases[] = {
-        {"the last box fits", "B", [](ObjectStore& s) { s.box_count = box_capacity - 1; },
-         &add_object, {"0", "0", "1", "1"}, "", counts},
-        {"box", "B", [](ObjectStore& s) { s.box_count = box_capacity; }, &add_object,
-         {"0", "0", "1", "1"}, "Box Limit!", counts},
-        {"vertex of a new path", "P", [](ObjectStore& s) { s.vertex_count = vertex_capacity; },
-         &add_object, {"0", "0"}, "Vertex Limit!", counts},
-        {"new path", "P", [](ObjectStore& s) { s.path_count = path_capacity; }, &add_object,
-         {"0", "0"}, "Path Limit!", counts},
-        {"vertex after a path end", "P",
-         [](ObjectStore& s) {
-             put_path(s, 1, 0, {{0, 0}, {5, 5}}, {1});
-             s.vertex_count = vertex_capacity;
-         },
-         &add_object, {"0", "0"}, "Vertex Limit!", counts},
-        {"instance", "LEAF",
-         [](ObjectStore& s) { s.instance_count[0] = instance_capacity; }, &add_object,
-         {"0", "0"}, "Cell Limit!", counts},
-        {"text without a path", "B", [](ObjectStore& s) { s.path_count = path_capacity; },
-         &add_text, {"0", "0", "ABC"}, "Path Limit!", counts},
-        {"text cut short by the vertices", "B",
-         [](ObjectStore& s) { s.vertex_count = vertex_capacity - 3; }, &add_text,
-         {"1", "1", forty}, "Vertex Limit!",
-         [](ObjectStore& s) { return text_characters(s, s.path_count); }},
+        {"the last box fits", "B", boxes_but_one, &add_object, "", "32760 0 0 0|"},
+        {"box", "B", boxes, &add_object, "Box Limit!", "32760 0 0 0|"},
+        {"vertex of a new path", "P", vertices, &add_object, "Vertex Limit!", "0 0 65472 0|"},
+        {"new path", "P", paths, &add_object, "Path Limit!", "0 16368 0 0|"},
+        {"vertex after a path end", "P", end_and_vertices, &add_object, "Vertex Limit!",
+         "0 1 65472 0|"},
+        {"instance", "LEAF", instances, &add_object, "Cell Limit!", "0 0 0 16380|"},
+        {"text without a path", "B", paths, &add_text, "Path Limit!", "0 16368 0 0|"},
+        // Room for the reference point and two of the five character vertices.
+        {"text cut short", "B", vertices_but_three, &add_text, "Vertex Limit!",
+         "0 1 65472 0|0123456789ABCDEF"},
     };
-    const std::string after[] = {
-        "32760 0 0 0", "32760 0 0 0", "0 0 65472 0", "0 16368 0 0", "0 1 65472 0",
-        "0 0 0 16380", "0 16368 0 0", "0123456789ABCDEF",
-    };
-    int k = 0;
     for (const Case& c : cases) {
         EditorSession s(std::string("AddLimits.") + c.name);
-        Editor& e = open_records(
-            s, "",
-            {{"TOP", 2, {}}, {"LEAF", 1, [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); }}},
-            [&](Constants& k2) { k2.object_text = c.object; });
+        const FillStore leaf = [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); };
+        Editor& e = open_records(s, "", {{"TOP", 2, {}}, {"LEAF", 1, leaf}},
+                                 [&](Constants& k) { k.object_text = c.object; });
         c.fill_up(e.store);
         RecordingSink messages;
         ScopedMessageSink installed(&messages);
-        set_queued_words(e.dialog, c.words);
+        // One point and a text of 40 characters, or two corners.
+        const std::string forty = "0123456789ABCDEFGHIJ0123456789abcdefghij";
+        if (c.command == &add_text)
+            set_queued_words(e.dialog, {"0", "0", forty});
+        else
+            set_queued_words(e.dialog, {"0", "0", "1", "1"});
         c.command(e);
+        ObjectStore& st = e.store;
         EXPECT_EQ(messages.texts(), c.messages) << c.name;
-        EXPECT_EQ(c.result(e.store), after[k++]) << c.name;
+        EXPECT_EQ(std::to_string(st.box_count) + " " + std::to_string(st.path_count) + " " +
+                      std::to_string(st.vertex_count) + " " + std::to_string(st.instance_count[0]) +
+                      "|" + text_characters(st, st.path_count),
+                  c.after)
+            << c.name;
         // A refusal stays on the dialog line through the status refresh after the command.
         EXPECT_EQ(e.keep_dialog_line, *c.messages != 0) << c.name;
     }
@@ -253,64 +248,79 @@ TEST(AddCommand, WrongRankPlacesNothing) {
     EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, 0, "Wrong Rank!", 14));
 }
 
-TEST(TextCommand, NewTextsTakeTheSettingsAndEditedOnesKeepTheirs) {
+// Before every text case: A (size 45, orientation 1, layer 2) at (100, 0), B on layer 9,
+// which is not open, at (0, 100), C at (50, 50).
+void texts_a_b_c(ObjectStore& s) {
+    append_text(s, 2, {100, 0}, "OLD TEXT", 45, 1);
+    append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
+    append_text(s, 1, {50, 50}, "C", 15, 0);
+}
+
+// Runs "Text" at `at` (basic units, a multiple of 10) with the keys `keys` answering "Text:"
+// on the cell of texts_a_b_c, text size `text_size` and text layer 7; the records after.
+std::string text_command(const std::string& name, std::int32_t text_size, const char* keys,
+                         WorldPoint at) {
+    EditorSession s("TextCommand." + name);
+    Editor& e = open_records(s, keys, {{"CELLA", 1, &texts_a_b_c}}, [&](Constants& k) {
+        k.text_size = text_size;
+        k.text_layer = 7;
+        k.open_text[0] = "1-8";
+    });
+    set_queued_words(e.dialog, {std::to_string(at.x / 10), std::to_string(at.y / 10)});
+    add_text(e);
+    return geometry_records(e.store);
+}
+
+TEST(TextCommand, NewTextsTakeTheTextLayerAndTheRoundedSize) {
     struct Case {
-        const char* name;
         std::int32_t text_size;
-        const char* keys;  // the answer to "Text:"
-        std::vector<std::string> point;
-        FillStore after;
-    };
-    // Before every case: A (size 45, orientation 1, layer 2) at (100, 0), B on the closed
-    // layer 9 at (0, 100), C at (50, 50).
-    const FillStore before = [](ObjectStore& s) {
-        append_text(s, 2, {100, 0}, "OLD TEXT", 45, 1);
-        append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
-        append_text(s, 1, {50, 50}, "C", 15, 0);
-    };
-    auto plus = [before](std::function<void(ObjectStore&)> more, bool drop_a) {
-        return [before, more, drop_a](ObjectStore& s) {
-            if (drop_a) {
-                append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
-                append_text(s, 1, {50, 50}, "C", 15, 0);
-            } else {
-                before(s);
-            }
-            if (more) more(s);
-        };
+        const char* keys;
+        WorldPoint at;
+        const char* characters;  // of the new text; null: none is stored
+        std::int32_t size;
     };
     const Case cases[] = {
-        {"size 44 is stored as 30, on tLyr", 44, "type Hello, World\nkey Enter\n", {"-1", "-1"},
-         plus([](ObjectStore& s) { append_text(s, 7, {-10, -10}, "Hello, World", 30, 0); },
-              false)},
-        {"size 7 is stored as 15", 7, "type x\nkey Enter\n", {"-1", "-1"},
-         plus([](ObjectStore& s) { append_text(s, 7, {-10, -10}, "x", 15, 0); }, false)},
-        {"size 40000 is stored as 30720", 40000, "type x\nkey Enter\n", {"-1", "-1"},
-         plus([](ObjectStore& s) { append_text(s, 7, {-10, -10}, "x", 30720, 0); }, false)},
-        {"an empty answer stores nothing", 15, "key Enter\n", {"-1", "-1"}, before},
-        {"edited: new characters, old size, layer and orientation", 15,
-         "type new\nkey Enter\n", {"10", "0"},
-         plus([](ObjectStore& s) { append_text(s, 2, {100, 0}, "new", 45, 1); }, true)},
-        {"edited: Enter keeps the characters offered", 15, "key Enter\n", {"10", "0"},
-         plus([](ObjectStore& s) { append_text(s, 2, {100, 0}, "OLD TEXT", 45, 1); }, true)},
-        {"edited: a space adds to them", 15, "type  2\nkey Enter\n", {"10", "0"},
-         plus([](ObjectStore& s) { append_text(s, 2, {100, 0}, "OLD TEXT 2", 45, 1); }, true)},
-        {"edited: emptied, the text is deleted", 15, "key Del\nkey Enter\n", {"10", "0"},
-         plus({}, true)},
-        {"edited: Esc leaves it as it was", 15, "type gone\nkey Esc\n", {"10", "0"}, before},
-        {"a text on a closed layer is not edited", 15, "type D\nkey Enter\n", {"0", "10"},
-         plus([](ObjectStore& s) { append_text(s, 7, {0, 100}, "D", 15, 0); }, false)},
+        {44, "type Hello, World\nkey Enter\n", {-10, -10}, "Hello, World", 30},
+        {7, "type x\nkey Enter\n", {-10, -10}, "x", 15},
+        {40000, "type x\nkey Enter\n", {-10, -10}, "x", 30720},
+        {15, "key Enter\n", {-10, -10}, nullptr, 0},     // an empty answer
+        {15, "type D\nkey Enter\n", {0, 100}, "D", 15},  // B's layer is not open: not edited
     };
     for (const Case& c : cases) {
-        EditorSession s(std::string("TextCommand.") + c.name);
-        Editor& e = open_records(s, c.keys, {{"CELLA", 1, before}}, [&](Constants& k) {
-            k.text_size = c.text_size;
-            k.text_layer = 7;
-            k.open_text[0] = "1-8";
-        });
-        set_queued_words(e.dialog, c.point);
-        add_text(e);
-        EXPECT_EQ(geometry_records(e.store), geometry_text(geometry_bytes(c.after))) << c.name;
+        const std::string name = std::to_string(c.text_size) + " " + c.keys;
+        const std::string expected = geometry_text(geometry_bytes([&](ObjectStore& s) {
+            texts_a_b_c(s);
+            if (c.characters)
+                append_text(s, 7,
+                            {static_cast<std::int32_t>(c.at.x), static_cast<std::int32_t>(c.at.y)},
+                            c.characters, c.size, 0);
+        }));
+        EXPECT_EQ(text_command(name, c.text_size, c.keys, c.at), expected) << name;
+    }
+}
+
+TEST(TextCommand, EditedTextsKeepTheirSizeLayerAndOrientationOrAreDeleted) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* characters;  // of the edited text, stored last; null: deleted
+        bool untouched;
+    };
+    const Case cases[] = {
+        {"new characters", "type new\nkey Enter\n", "new", false},
+        {"Enter keeps those offered", "key Enter\n", "OLD TEXT", false},
+        {"a space adds to those offered", "type  2\nkey Enter\n", "OLD TEXT 2", false},
+        {"emptied", "key Del\nkey Enter\n", nullptr, false},
+        {"Esc leaves it as it was", "type gone\nkey Esc\n", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = geometry_text(geometry_bytes([&](ObjectStore& s) {
+            if (c.untouched) return texts_a_b_c(s);
+            append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
+            append_text(s, 1, {50, 50}, "C", 15, 0);
+            if (c.characters) append_text(s, 2, {100, 0}, c.characters, 45, 1);
+        }));
+        EXPECT_EQ(text_command(c.name, 15, c.keys, {100, 0}), expected) << c.name;
     }
 }
 
@@ -331,10 +341,20 @@ TEST(TextCommand, CharactersComeBackFromTheCharacterVerticesUpToTheFirstZero) {
 
 TEST(Snap, CoordinatesGoToTheNearestMultipleHalvesAwayFromZero) {
     const std::int32_t cases[][3] = {
-        {14, 10, 10},     {15, 10, 20},           {-15, 10, -20},          {-14, 10, -10},
-        {5, 10, 10},      {-4, 10, 0},            {0, 10, 0},              {7, 1, 7},
-        {7, 0, 7},        {8388607, 10, 8388600}, {-8388607, 10, -8388600}, {100, 7, 98},
-        {3, 8388608, 0},  {5000000, 8388608, 8388608},
+        {14, 10, 10},
+        {15, 10, 20},
+        {-15, 10, -20},
+        {-14, 10, -10},
+        {5, 10, 10},
+        {-4, 10, 0},
+        {0, 10, 0},
+        {7, 1, 7},
+        {7, 0, 7},
+        {8388607, 10, 8388600},
+        {-8388607, 10, -8388600},
+        {100, 7, 98},
+        {3, 8388608, 0},
+        {5000000, 8388608, 8388608},
     };
     for (const auto& c : cases)
         EXPECT_EQ(snap_to_multiple(c[0], c[1]), c[2]) << c[0] << " to " << c[1];

@@ -33,7 +33,8 @@ void write_drawing_folder(const std::vector<RecordCell>& cells,
 
 // A left click on a world point (snapped to the working grid of 10).
 std::string click(long x, long y) {
-    return "world " + std::to_string(x) + " " + std::to_string(y) + "\nwait 1\nclick left\nwait 1\n";
+    return "world " + std::to_string(x) + " " + std::to_string(y) +
+           "\nwait 1\nclick left\nwait 1\n";
 }
 // A point typed as X and Y in physical units, then Enter.
 std::string typed(const std::string& x, const std::string& y) {
@@ -52,7 +53,8 @@ TEST(CreateSessions, BoxWirePolygonAndTextsAreSavedAsDrawn) {
     const std::string script =
         // A box from a function key's answers (F2), then one entered with its second corner
         // down and left of the first.
-        "key F2\nwait 2\n" + drawing_menu(33) + click(100, 80) + "world 20 10\nwait 6\nshot box.png\n" + click(20, 10) +
+        "key F2\nwait 2\n" + drawing_menu(33) + click(100, 80) +
+        "world 20 10\nwait 6\nshot box.png\n" + click(20, 10) +
         // A wire of width 2 (20 basic units) through three typed points.
         drawing_menu(31) + answer("p") + drawing_menu(14) + answer("2") + typed("-40", "-30") +
         typed("-10", "-30") + typed("-10", "-10") +
@@ -87,8 +89,8 @@ TEST(CreateSessions, TextsEditedAndDeletedAtTheirReferencePoints) {
                                append_text(s, 4, {0, 100}, "SECOND", 15, 0);
                                append_text(s, 1, {-100, -100}, "THIRD", 15, 0);
                            }}});
-    const std::string script = drawing_menu(32) + click(100, 0) + answer("Edited") +
-                               click(0, 100) + "key Del\nkey Enter\nwait 1\n";
+    const std::string script = drawing_menu(32) + click(100, 0) + answer("Edited") + click(0, 100) +
+                               "key Del\nkey Enter\nwait 1\n";
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     // The edited text keeps its size and goes to the end; the emptied one is gone.
