@@ -1,7 +1,7 @@
 #pragma once
-// The delete/smash/snap backup: the active cell as it stands (geometry and list 0, marks
-// included) written as DSSBKUP.BP5 and DSSBKUP.CL5 before "Del", "Smsh" or "Snap" changes it,
-// so that "UnDo" with d gives that state back.
+// The delete/smash/snap backup: the active cell as it stands (geometry and list 0, through
+// write_backup) written as DSSBKUP.BP5 and DSSBKUP.CL5 before "Del", "Smsh" or "Snap" changes
+// it, so that "UnDo" with d gives that state back.
 namespace zota::editor {
 
 struct Editor;
