@@ -239,6 +239,27 @@ TEST(AddCommand, FullStoresRefuseWithTheirMessagesAndKeepWhatFits) {
     }
 }
 
+TEST(AddCommand, ACancelledPickKeepsWhatWasStoredBefore) {
+    EditorSession s("AddCommand.cancelled");
+    // Esc at the third vertex of a path, then at the second corner of a box.
+    Editor& e = open_records(s, "key Esc\nwait 1\nkey Esc\n", {{"CELLA", 1, {}}},
+                             [](Constants& k) { k.object_text = "P"; });
+    set_queued_words(e.dialog, {"1", "2"});
+    add_object(e);
+    set_queued_words(e.dialog, {"3", "4"});
+    add_object(e);
+    add_object(e);
+    EXPECT_TRUE(e.cancelled);
+    EXPECT_EQ(geometry_records(e.store),
+              "P 101 0 1\n" + vertex_line(1, 10, 20, 2) + vertex_line(1 | picked, 30, 40, 0));
+    e.constants.object_text = "B";
+    update_object_kind(e);
+    e.store.clear_marks();  // no path end any more
+    set_queued_words(e.dialog, {"5", "6"});
+    add_box(e);
+    EXPECT_EQ(e.store.box_count, 0);
+}
+
 TEST(AddCommand, WrongRankPlacesNothing) {
     EditorSession s("AddCommand.wrong_rank");
     Editor& e = open_records(s, "", {{"TOP", 2, {}}, {"PEER", 2, {}}},
