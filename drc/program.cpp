@@ -37,15 +37,25 @@ StartupStatus start_up(Checker& checker) {
     return StartupStatus::ok;
 }
 
+bool ran_checks(const RunResult& result) {
+    return result.end == RunEnd::completed || result.end == RunEnd::aborted ||
+           result.end == RunEnd::fatal;
+}
+
+bool write_run_report(const Checker& checker, const std::string& path) {
+    return write_report_database(path, checker.report, checker.setup[cell_name_field],
+                                 checker.scale, checker.unit_name);
+}
+
 namespace {
 
 constexpr const char* usage =
-    "usage: zotadrc [--script FILE]\n"
-    "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
+    "usage: zotadrc [--lyrdb FILE] [--script FILE]\n"
+    "       zotadrc --batch [--threads=N] [--lyrdb FILE] [FIELD=VALUE ...]\n"
     "FIELD: cell check summary destination start finish hcpy pause hcpyline\n"
     "       resolution distance left bottom\n";
 
-int interactive() {
+int interactive(const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -67,6 +77,7 @@ int interactive() {
     checker.threads = default_thread_count();
 
     std::string fatal;
+    bool report_failed = false;
     for (;;) {
         const SetupExit exit = run_setup_screen(checker);
         if (exit == SetupExit::exit) break;
@@ -88,6 +99,8 @@ int interactive() {
                 const RunResult result = run_checks(checker, display);
                 display.close();
                 if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
+                if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb))
+                    report_failed = true;
                 break;
             }
             default:
@@ -97,11 +110,12 @@ int interactive() {
     }
     checker.store.reset_store();
     console::close_console();
+    if (report_failed) std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
     if (!fatal.empty()) {
         std::printf("%s\n", fatal.c_str());
         return 1;
     }
-    return 0;
+    return report_failed ? 1 : 0;
 }
 
 }  // namespace
@@ -109,8 +123,13 @@ int interactive() {
 int zotadrc_main(int argc, char** argv) {
     platform::take_script_argument(argc, argv);
     std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) return interactive();
-    if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});
+    std::string lyrdb, problem;
+    if (!take_lyrdb_option(words, lyrdb, problem)) {
+        std::fprintf(stderr, "zotadrc: %s\n%s", problem.c_str(), usage);
+        return batch_failed;
+    }
+    if (words.empty()) return interactive(lyrdb);
+    if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()}, lyrdb);
     std::fputs(usage, stderr);
     return batch_failed;
 }

@@ -1,0 +1,202 @@
+#include "tools/xfr/import.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "db/atomic_file.h"
+#include "db/cell_files.h"
+#include "platform/stop_signals.h"
+
+namespace zota::xfr {
+
+namespace {
+
+// The staging folder; removed with whatever it still holds when the object goes.
+class Staging {
+  public:
+    ~Staging() { remove(); }
+    bool make() {
+        char name[] = ".xfrin.XXXXXX";
+        if (!::mkdtemp(name)) return false;
+        folder_ = name;
+        return true;
+    }
+    std::string prefix() const { return folder_ + "/"; }
+    void remove() {
+        if (folder_.empty()) return;
+        if (DIR* d = ::opendir(folder_.c_str())) {
+            while (const dirent* e = ::readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") ::unlink((folder_ + "/" + n).c_str());
+            }
+            ::closedir(d);
+        }
+        ::rmdir(folder_.c_str());
+        folder_.clear();
+    }
+
+  private:
+    std::string folder_;
+};
+
+bool exists(const std::string& path) {
+    struct stat s;
+    return ::stat(path.c_str(), &s) == 0;
+}
+
+}  // namespace
+
+void fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& store) {
+    store.start_cell();
+    int n = 0;
+    for (const Box& b : cell.boxes)
+        store.put_box_record(b, ++n);
+    store.box_count = n;
+    int vertex = 0, path = 0;
+    for (const PlannedPath& p : cell.paths) {
+        ++path;
+        Path record;
+        record.flags = p.flags;
+        record.width = p.width;
+        record.first_vertex = static_cast<std::uint16_t>(p.count ? vertex + 1 : 0);
+        store.put_path_record(record, path);
+        for (std::uint32_t k = 0; k < p.count; ++k) {
+            const PlannedVertex& v = cell.vertices[p.first + k];
+            ++vertex;
+            Vertex record_v;
+            record_v.tag = static_cast<std::uint16_t>((path & vertex_tag::owner_mask) |
+                                                      (v.text_data ? vertex_tag::text_data : 0));
+            record_v.x = v.x;
+            record_v.y = v.y;
+            record_v.next = static_cast<std::uint16_t>(k + 1 < p.count ? vertex + 1 : 0);
+            store.put_vertex_record(record_v, vertex);
+        }
+    }
+    store.path_count = path;
+    store.vertex_count = vertex;
+    int i = 0;
+    for (const PlannedInstance& in : cell.instances) {
+        CellInstance record;
+        const int number = plan.cells[static_cast<std::size_t>(in.child)].number;
+        record.tag =
+            static_cast<std::uint16_t>((number & instance_tag::cell_mask) |
+                                       ((in.orientation & 7) << instance_tag::orientation_shift));
+        record.x = in.x;
+        record.y = in.y;
+        store.put_instance_record(record, 0, ++i);
+    }
+    store.instance_count[0] = i;
+}
+
+bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore& store,
+                  std::string& message) {
+    auto stopped = [&] { return write.stop_requested && write.stop_requested(); };
+    const char* interrupted = "stopped: the drawing is as it was";
+    CellDirectory updated = *write.directory;
+    for (const PlannedCell& c : plan.cells) {
+        if (c.replaces) {
+            CellEntry* e = updated.entry(c.number);
+            if (!e) {
+                message = "internal error: cell " + c.name + " has no entry to replace";
+                return false;
+            }
+            // Its files now live in the drawing folder, whatever it was before.
+            e->rank_word = static_cast<std::uint16_t>(c.rank);
+        } else if (updated.add_entry(c.name, c.rank) != c.number) {
+            message = "internal error: cell " + c.name + " does not get its planned number";
+            return false;
+        }
+    }
+    Staging staging;
+    if (!staging.make()) {
+        message = "no staging folder can be made in the drawing folder";
+        return false;
+    }
+    // Cells in rank order: every extent takes those of the cells it places from the directory.
+    std::vector<std::size_t> order(plan.cells.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return plan.cells[a].rank < plan.cells[b].rank;
+    });
+    CellFiles files(store, updated);
+    const std::string prefix = staging.prefix();
+    for (std::size_t k : order) {
+        if (stopped()) {
+            message = interrupted;
+            return false;
+        }
+        const PlannedCell& c = plan.cells[k];
+        fill_store(plan, c, store);
+        updated.refresh_entry(c.number, store, c.rank);
+        if (files.write_geometry(prefix, c.name) != 0 ||
+            (c.rank >= 2 && files.write_instances(prefix, c.name, 0) != 0)) {
+            message = "the files of cell " + c.name + " cannot be written";
+            return false;
+        }
+    }
+    for (const RefreshedCell& r : plan.refreshed) {
+        CellEntry* e = updated.entry(r.number);
+        if (!e) continue;
+        store.start_cell();
+        const std::string name = e->name;
+        if (read_geometry_reduced(store, write.pool_prefix, name, e->pool()) != 0 ||
+            (e->rank() >= 2 && exists(instances_file_name("", name)) &&
+             read_instances_reduced(store, name, 0) != 0)) {
+            message = "cell " + name + " of the drawing cannot be read to refresh its entry";
+            return false;
+        }
+        updated.refresh_entry(r.number, store, r.rank);
+    }
+    if (stopped()) {
+        message = interrupted;
+        return false;
+    }
+    AtomicFile directory_file;
+    if (!directory_file.open(directory_file_name) ||
+        !directory_file.write(format_directory(updated))) {
+        message = "CELLS5.DBD cannot be written";
+        return false;
+    }
+    AtomicFile constants_file;
+    if (write.new_constants && (!constants_file.open(constants_file_name) ||
+                                !constants_file.write(format_constants(*write.new_constants)))) {
+        message = "CONSTS5.DBD cannot be written";
+        return false;
+    }
+    {
+        // From here on the work is finished whatever comes: the files go into place in one go.
+        sys::HeldSignals held;
+        for (const PlannedCell& c : plan.cells) {
+            const std::string bp5 = geometry_file_name("", c.name);
+            const std::string cl5 = instances_file_name("", c.name);
+            bool ok = std::rename((prefix + bp5).c_str(), bp5.c_str()) == 0;
+            if (c.rank >= 2)
+                ok = ok && std::rename((prefix + cl5).c_str(), cl5.c_str()) == 0;
+            else if (exists(cl5))
+                ::unlink(cl5.c_str());
+            if (!ok) {
+                message = "the files of cell " + c.name +
+                          " cannot be put into the drawing folder; CELLS5.DBD is unchanged";
+                return false;
+            }
+        }
+        if (write.new_constants && !constants_file.commit()) {
+            message = "CONSTS5.DBD cannot be written; CELLS5.DBD is unchanged";
+            return false;
+        }
+        if (!directory_file.commit()) {
+            message = "CELLS5.DBD cannot be written; it is unchanged";
+            return false;
+        }
+    }
+    *write.directory = updated;
+    return true;
+}
+
+}  // namespace zota::xfr
