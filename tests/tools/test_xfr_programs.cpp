@@ -168,6 +168,9 @@ std::string chain_gds(int cells, std::int32_t coordinate = 100) {
 
 TEST(XfrPrograms, BadFilesLeaveTheDrawingAsItWas) {
     zota::test::ScratchDir dir;
+    // The drawing in a folder of its own, the files beside it.
+    fs::create_directory("d");
+    fs::current_path("d");
     write_fixture_drawing();
     ASSERT_EQ(run(xfrout() + " . ../good.gds").status, 0);
     const std::string good = read_file("../good.gds");
@@ -235,6 +238,9 @@ TEST(XfrPrograms, BadFilesLeaveTheDrawingAsItWas) {
 
 TEST(XfrPrograms, ReplaceKeepsNumbersAndRaisesTheRanksAbove) {
     zota::test::ScratchDir dir;
+    // The drawing in a folder of its own, the files beside it.
+    fs::create_directory("d");
+    fs::current_path("d");
     {
         // The drawing: HOLDER (rank 2) places C1 (rank 1); UNTOUCH stands apart.
         ObjectStore store;
@@ -279,6 +285,9 @@ TEST(XfrPrograms, ReplaceKeepsNumbersAndRaisesTheRanksAbove) {
 
 TEST(XfrPrograms, ACellBeyondTheCapacitiesIsSplitOrRefused) {
     zota::test::ScratchDir dir;
+    // The drawing in a folder of its own, the files beside it.
+    fs::create_directory("d");
+    fs::current_path("d");
     GdsRecordBuffer b;
     b.int16(gds::header, 600);
     const std::int16_t date[12] = {2000, 1, 1, 0, 0, 0, 2000, 1, 1, 0, 0, 0};

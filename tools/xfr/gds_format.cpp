@@ -1,5 +1,6 @@
 #include "tools/xfr/gds_format.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -47,10 +48,22 @@ constexpr RecordType record_types[] = {
     {0x3a, "SRFNAME", gds::ascii},      {0x3b, "LIBSECUR", gds::int16},
 };
 
+// Index of each record type in record_types, -1 for the types the format does not name.
+struct TypeIndex {
+    std::array<std::int8_t, 256> index{};
+    constexpr TypeIndex() {
+        for (auto& i : index)
+            i = -1;
+        for (std::size_t k = 0; k < sizeof record_types / sizeof record_types[0]; ++k)
+            index[static_cast<std::size_t>(record_types[k].type)] = static_cast<std::int8_t>(k);
+    }
+};
+constexpr TypeIndex type_index;
+
 const RecordType* find_type(int type) {
-    for (const RecordType& r : record_types)
-        if (r.type == type) return &r;
-    return nullptr;
+    if (type < 0 || type > 255) return nullptr;
+    const int k = type_index.index[static_cast<std::size_t>(type)];
+    return k < 0 ? nullptr : &record_types[k];
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "tools/xfr/gds_reader.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "tools/xfr/gds_format.h"
 
@@ -35,15 +38,35 @@ struct Element {
     double mag = 1, angle = 0;
     bool has_mag = false;
     std::uint16_t presentation = gds::left_bottom;
+
+    void reset() {
+        std::vector<LibPoint> kept_points = std::move(points);
+        std::string kept_name = std::move(name), kept_string = std::move(string);
+        *this = Element();
+        points = std::move(kept_points);
+        points.clear();
+        name = std::move(kept_name);
+        name.clear();
+        string = std::move(kept_string);
+        string.clear();
+    }
 };
 
 class GdsReader {
   public:
-    GdsReader(const std::uint8_t* data, std::size_t size, Library& library)
-        : data_(data), size_(size), lib_(library) {}
+    GdsReader(GdsSource& source, Library& library) : source_(source), lib_(library) {
+        for (int k = 0; k < 256; ++k)
+            expected_types_[static_cast<std::size_t>(k)] =
+                static_cast<std::int8_t>(gds_expected_data_type(k));
+    }
     bool read(std::string& message);
 
   private:
+    // A record is at most 65,535 bytes, so a window of a megabyte and a record always holds the
+    // next record whole once ensure() has topped it up.
+    static constexpr std::size_t window_bytes = (1 << 20) + 65536;
+    // Makes at least `n` bytes available at pos_ (fewer only at the end of the source).
+    std::size_t ensure(std::size_t n);
     bool next(Record& r);
     bool library_record(const Record& r);
     bool structure_record(const Record& r);
@@ -73,9 +96,13 @@ class GdsReader {
         return fail(gds_record_name(r.type) + " is too short", r.offset);
     }
 
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+    GdsSource& source_;
+    // Not filled first: only bytes the source gave are ever looked at.
+    std::unique_ptr<std::uint8_t[]> window_{new std::uint8_t[window_bytes]};
+    std::size_t pos_ = 0, end_ = 0;  // the unread bytes of the window
+    std::size_t base_ = 0;           // the source's offset of window_[0]
+    bool source_ended_ = false;
+    std::array<std::int8_t, 256> expected_types_{};
     Library& lib_;
     std::string message_;
     bool failed_ = false;
@@ -103,25 +130,48 @@ void GdsReader::pass_over(int type) {
     lib_.notes.count(gds_record_name(type) + " records passed over");
 }
 
+std::size_t GdsReader::ensure(std::size_t n) {
+    if (end_ - pos_ >= n || source_ended_) return end_ - pos_;
+    std::memmove(window_.get(), window_.get() + pos_, end_ - pos_);
+    base_ += pos_;
+    end_ -= pos_;
+    pos_ = 0;
+    while (end_ < n && !source_ended_) {
+        const std::size_t got = source_.read(window_.get() + end_, window_bytes - end_);
+        end_ += got;
+        if (got == 0) source_ended_ = true;
+    }
+    return end_ - pos_;
+}
+
 bool GdsReader::next(Record& r) {
-    if (pos_ + 4 > size_) return fail("the file ends before ENDLIB", pos_);
-    const std::size_t length = static_cast<std::uint16_t>(load_be16(data_ + pos_));
+    const std::size_t offset = base_ + pos_;
+    if (ensure(4) < 4) {
+        if (source_.failed()) return fail("the file cannot be read", offset);
+        return fail("the file ends before ENDLIB", offset);
+    }
+    const std::size_t length = static_cast<std::uint16_t>(load_be16(window_.get() + pos_));
     if (length < 4 || (length & 1))
-        return fail("a record of length " + std::to_string(length), pos_);
-    if (pos_ + length > size_) return fail("the file ends inside a record", pos_);
-    r.type = data_[pos_ + 2];
-    r.data_type = data_[pos_ + 3];
-    r.data = data_ + pos_ + 4;
+        return fail("a record of length " + std::to_string(length), offset);
+    if (ensure(length) < length) {
+        if (source_.failed()) return fail("the file cannot be read", offset);
+        return fail("the file ends inside a record", offset);
+    }
+    const std::uint8_t* at = window_.get() + pos_;
+    r.type = at[2];
+    r.data_type = at[3];
+    r.data = at + 4;
     r.size = length - 4;
-    r.offset = pos_;
+    r.offset = offset;
     pos_ += length;
-    const int expected = gds_expected_data_type(r.type);
+    const int expected = expected_types_[static_cast<std::size_t>(r.type)];
     if (expected < 0) return fail("an unknown record type " + gds_record_name(r.type), r.offset);
     if (r.data_type != expected)
         return fail(gds_record_name(r.type) + " with data type " + std::to_string(r.data_type),
                     r.offset);
+    // Every data type's element is a power of two bytes long.
     static constexpr std::size_t element_bytes[] = {1, 2, 2, 4, 4, 8, 1};
-    if (r.size % element_bytes[expected] != 0)
+    if ((r.size & (element_bytes[expected] - 1)) != 0)
         return fail(gds_record_name(r.type) + " of " + std::to_string(r.size) + " data bytes",
                     r.offset);
     return true;
@@ -228,7 +278,8 @@ bool GdsReader::structure_record(const Record& r) {
         case gds::text:
         case gds::node:
         case gds::box:
-            element_ = Element();
+            // The element's buffers are kept from one element to the next.
+            element_.reset();
             element_.kind = r.type;
             element_.offset = r.offset;
             where_ = Where::element;
@@ -402,10 +453,10 @@ void GdsReader::finish_element() {
         b.left = b.right = e.points[0].x;
         b.bottom = b.top = e.points[0].y;
         for (const LibPoint& p : e.points) {
-            b.left = std::fmin(b.left, p.x);
-            b.right = std::fmax(b.right, p.x);
-            b.bottom = std::fmin(b.bottom, p.y);
-            b.top = std::fmax(b.top, p.y);
+            if (p.x < b.left) b.left = p.x;
+            if (p.x > b.right) b.right = p.x;
+            if (p.y < b.bottom) b.bottom = p.y;
+            if (p.y > b.top) b.top = p.y;
         }
         c.boxes.push_back(b);
         return;
@@ -467,9 +518,43 @@ void GdsReader::finish_element() {
 
 }  // namespace
 
-bool read_gds(const std::uint8_t* data, std::size_t size, Library& library, std::string& message) {
-    GdsReader reader(data, size, library);
+bool read_gds(GdsSource& source, Library& library, std::string& message) {
+    GdsReader reader(source, library);
     return reader.read(message);
+}
+
+bool read_gds(const std::uint8_t* data, std::size_t size, Library& library, std::string& message) {
+    class Memory : public GdsSource {
+      public:
+        Memory(const std::uint8_t* d, std::size_t n) : data_(d), left_(n) {}
+        std::size_t read(std::uint8_t* into, std::size_t most) override {
+            const std::size_t n = most < left_ ? most : left_;
+            if (n) std::memcpy(into, data_, n);
+            data_ += n;
+            left_ -= n;
+            return n;
+        }
+
+      private:
+        const std::uint8_t* data_;
+        std::size_t left_;
+    } source(data, size);
+    return read_gds(source, library, message);
+}
+
+bool read_gds(std::FILE* file, Library& library, std::string& message) {
+    class File : public GdsSource {
+      public:
+        explicit File(std::FILE* f) : file_(f) {}
+        std::size_t read(std::uint8_t* into, std::size_t most) override {
+            return std::fread(into, 1, most, file_);
+        }
+        bool failed() const override { return std::ferror(file_) != 0; }
+
+      private:
+        std::FILE* file_;
+    } source(file);
+    return read_gds(source, library, message);
 }
 
 }  // namespace zota::xfr

@@ -16,14 +16,29 @@
 //   SREF, AREF      placements; STRANS, MAG and ANGLE as the format defines them
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tools/xfr/library.h"
 
 namespace zota::xfr {
 
-// Reads `size` bytes of a GDSII stream. False with `message` (including the byte offset where
-// it applies) when the bytes are no complete stream; `library` then holds what was read.
+// Where the reader takes its bytes from, a piece at a time: the reader keeps a window of about
+// a megabyte, so a file of any size is read without a copy of the whole of it.
+class GdsSource {
+  public:
+    virtual ~GdsSource() = default;
+    // Up to `most` bytes into `into`; 0 at the end (or after a failure, see failed()).
+    virtual std::size_t read(std::uint8_t* into, std::size_t most) = 0;
+    virtual bool failed() const { return false; }
+};
+
+// Reads a GDSII stream. False with `message` (including the byte offset where it applies) when
+// the bytes are no complete stream or the source fails; `library` then holds what was read.
+bool read_gds(GdsSource& source, Library& library, std::string& message);
+// The same on `size` bytes in memory.
 bool read_gds(const std::uint8_t* data, std::size_t size, Library& library, std::string& message);
+// The same on an open file, from its current position.
+bool read_gds(std::FILE* file, Library& library, std::string& message);
 
 }  // namespace zota::xfr

@@ -382,6 +382,12 @@ bool Planner::bound_records() {
 
 bool Planner::coordinate(double v, std::int32_t& out) {
     const double scaled = v * scale_;
+    // Whole coordinates of a whole scale need no rounding.
+    if (std::fabs(scaled) <= coordinate_limit &&
+        scaled == static_cast<double>(static_cast<std::int32_t>(scaled))) {
+        out = static_cast<std::int32_t>(scaled);
+        return true;
+    }
     if (!(std::fabs(scaled) <= coordinate_limit)) {
         return fail("cell " + current_cell_ +
                     ": a coordinate beyond +-8,388,608 basic units (the drawing's range)");

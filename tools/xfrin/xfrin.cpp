@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "db/cell_directory.h"
@@ -118,26 +119,50 @@ bool read_source(const std::string& path, Library& library, std::string& message
         message = path + ": cannot be read";
         return false;
     }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) break;
-        if (static_cast<long long>(bytes.size()) > source_limit) {
-            message = path + ": larger than 2 GiB, more than a drawing can hold";
+    // The first four bytes tell the format: a GDSII stream starts with its HEADER record.
+    std::uint8_t head[4] = {0, 0, 0, 0};
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    const bool gds = got == 4 && head[2] == 0x00 && head[3] == 0x02;
+    std::string why;
+    bool ok = false;
+    if (gds) {
+        // The stream is read a piece at a time, the four bytes first.
+        class Source : public GdsSource {
+          public:
+            Source(std::FILE* f, const std::uint8_t* head) : file_(f) {
+                std::memcpy(head_, head, 4);
+            }
+            std::size_t read(std::uint8_t* into, std::size_t most) override {
+                std::size_t n = 0;
+                while (given_ < 4 && n < most)
+                    into[n++] = head_[given_++];
+                return n + std::fread(into + n, 1, most - n, file_);
+            }
+            bool failed() const override { return std::ferror(file_) != 0; }
+
+          private:
+            std::FILE* file_;
+            std::uint8_t head_[4];
+            int given_ = 0;
+        } source(file.get(), head);
+        ok = read_gds(source, library, why);
+    } else {
+        std::string text(reinterpret_cast<const char*>(head), got);
+        char buffer[1 << 16];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+            text.append(buffer, n);
+            if (static_cast<long long>(text.size()) > source_limit) {
+                message = path + ": larger than 2 GiB, more than a drawing can hold";
+                return false;
+            }
+        }
+        if (std::ferror(file.get())) {
+            message = path + ": cannot be read";
             return false;
         }
+        ok = read_cif(text, library, why);
     }
-    if (std::ferror(file.get())) {
-        message = path + ": cannot be read";
-        return false;
-    }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const bool gds = bytes.size() >= 4 && data[2] == 0x00 && data[3] == 0x02;
-    std::string why;
-    const bool ok =
-        gds ? read_gds(data, bytes.size(), library, why) : read_cif(bytes, library, why);
     if (!ok) message = path + ": " + (gds ? "GDSII: " : "CIF: ") + why;
     return ok;
 }
