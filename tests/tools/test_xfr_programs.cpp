@@ -11,6 +11,7 @@
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "db/constants.h"
+#include "tests/editor/session.h"
 #include "tests/support/golden.h"
 #include "tools/xfr/gds_format.h"
 #include "xfr_fixture.h"
@@ -331,6 +332,32 @@ TEST(XfrPrograms, ACellBeyondTheCapacitiesIsSplitOrRefused) {
     ASSERT_EQ(read_constants_scale(scale, ScaleReader::checker), 1);
     EXPECT_EQ(scale.units_per_physical, 10);
     EXPECT_EQ(scale.unit_name, "um");
+}
+
+TEST(XfrPrograms, TheEditorsXfrOutAndXfrInCarryTheDrawingOver) {
+    // XFR-Out in one drawing, XFR-In in another, from the editor's cell menu as a user does:
+    // the second drawing then holds the first's cell files.
+    zota::test::ScratchDir dir;
+    fs::create_directory("a");
+    fs::current_path("a");
+    write_fixture_drawing();
+    editor::test::write_form({"VMODE=VGA"});
+    const auto original = drawing_files();
+    const auto out = editor::test::run_zota(editor::test::cell_menu(15) +
+                                            "line ../moved.gds\nkey Enter\nline y\nwait 3\n");
+    ASSERT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(out.output.find("Not Available! "), std::string::npos) << out.output;
+    fs::current_path("..");
+    fs::create_directory("b");
+    fs::copy_file("a/CONSTS5.DBD", "b/CONSTS5.DBD");
+    fs::current_path("b");
+    editor::test::write_form({"VMODE=VGA"});
+    const auto in = editor::test::run_zota(editor::test::cell_menu(14) +
+                                           "line ../moved.gds\nkey Enter\nline y\nwait 3\n");
+    ASSERT_EQ(in.status, 0) << in.output;
+    EXPECT_EQ(in.output.find("Not Available! "), std::string::npos) << in.output;
+    EXPECT_EQ(drawing_files(), original);
+    fs::current_path("..");
 }
 
 TEST(XfrPrograms, CommandLines) {
