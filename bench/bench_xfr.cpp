@@ -3,9 +3,11 @@
 // reads that file into an empty drawing, each run as the program a user starts. Beside them,
 // in the same run, KLayout reads and writes the same file; its figures are the time of its
 // read and its write alone, measured inside its script, so its start-up (about two seconds)
-// is not counted against it.
+// is not counted against it. Each also gives the processor time it took ("cpu_ms", user and
+// system), the fairer figure on a machine that other work keeps busy.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -74,12 +76,22 @@ std::string program(const char* name) {
     return sys::product_dir() + "/" + name;
 }
 
+// Processor time, user and system, of the children waited for so far, in milliseconds.
+double children_cpu_ms() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_XfroutGds(benchmark::State& state) {
     const std::string line =
         "cd " + folder() + "/drawing && " + program("xfrout") + " . ../out.gds >/dev/null";
+    const double cpu = children_cpu_ms();
     for (auto _ : state)
         if (std::system(line.c_str()) != 0) state.SkipWithError("xfrout failed");
     state.counters["boxes"] = leaves * boxes_per_leaf;
+    state.counters["cpu_ms"] = (children_cpu_ms() - cpu) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_XfroutGds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -87,15 +99,19 @@ void BM_XfrinGds(benchmark::State& state) {
     const std::string target = folder() + "/imported";
     const std::string line =
         "cd " + target + " && " + program("xfrin") + " ../out.gds . >/dev/null";
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(target);
         fs::create_directories(target);
         fs::copy_file(folder() + "/drawing/CONSTS5.DBD", target + "/CONSTS5.DBD");
         state.ResumeTiming();
+        const double before = children_cpu_ms();
         if (std::system(line.c_str()) != 0)
             state.SkipWithError("xfrin failed (run XfroutGds first)");
+        cpu += children_cpu_ms() - before;
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_XfrinGds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -110,28 +126,31 @@ void klayout(benchmark::State& state, bool write) {
         std::fputs(
             "import pya, time\n"
             "ly = pya.Layout()\n"
-            "t0 = time.perf_counter()\n"
+            "t0, c0 = time.perf_counter(), time.process_time()\n"
             "ly.read(fn)\n"
-            "t1 = time.perf_counter()\n"
+            "t1, c1 = time.perf_counter(), time.process_time()\n"
             "ly.write(out)\n"
-            "t2 = time.perf_counter()\n"
-            "print('%.6f %.6f' % (t1 - t0, t2 - t1))\n",
+            "t2, c2 = time.perf_counter(), time.process_time()\n"
+            "print('%.6f %.6f %.6f %.6f' % (t1 - t0, t2 - t1, c1 - c0, c2 - c1))\n",
             f);
         std::fclose(f);
     }
     const std::string line = "klayout -b -r " + script + " -rd fn=" + folder() +
                              "/out.gds -rd out=" + folder() + "/klayout.gds 2>/dev/null";
+    double cpu = 0;
     for (auto _ : state) {
         std::FILE* p = ::popen(line.c_str(), "r");
-        double read = 0, wrote = 0;
-        if (!p || std::fscanf(p, "%lf %lf", &read, &wrote) != 2) {
+        double read = 0, wrote = 0, read_cpu = 0, write_cpu = 0;
+        if (!p || std::fscanf(p, "%lf %lf %lf %lf", &read, &wrote, &read_cpu, &write_cpu) != 4) {
             if (p) ::pclose(p);
             state.SkipWithError("KLayout did not read out.gds (run XfroutGds first)");
             return;
         }
         ::pclose(p);
         state.SetIterationTime(write ? wrote : read);
+        cpu += 1e3 * (write ? write_cpu : read_cpu);
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
 void BM_KLayoutReadGds(benchmark::State& state) {

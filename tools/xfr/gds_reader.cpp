@@ -71,6 +71,10 @@ class GdsReader {
     bool library_record(const Record& r);
     bool structure_record(const Record& r);
     bool element_record(const Record& r);
+    // Most elements of a large file are plain BOUNDARY elements: LAYER, DATATYPE, XY and ENDEL,
+    // nothing else. After a BOUNDARY record, takes such an element in one step when the next
+    // records are exactly those (each well formed); otherwise leaves them to element_record.
+    void plain_boundary();
     void finish_element();
     bool fail(const std::string& text, std::size_t offset);
     void pass_over(int type);
@@ -283,6 +287,7 @@ bool GdsReader::structure_record(const Record& r) {
             element_.kind = r.type;
             element_.offset = r.offset;
             where_ = Where::element;
+            if (r.type == gds::boundary) plain_boundary();
             return true;
         case gds::strclass:
             pass_over(r.type);
@@ -290,6 +295,37 @@ bool GdsReader::structure_record(const Record& r) {
         default:
             return fail(gds_record_name(r.type) + " outside an element", r.offset);
     }
+}
+
+void GdsReader::plain_boundary() {
+    // LAYER and DATATYPE (6 bytes each) and the head of XY.
+    if (ensure(16) < 16) return;
+    const std::uint8_t* p = window_.get() + pos_;
+    static constexpr std::uint8_t layer_head[4] = {0, 6, gds::layer, gds::int16};
+    static constexpr std::uint8_t datatype_head[4] = {0, 6, gds::datatype, gds::int16};
+    if (std::memcmp(p, layer_head, 4) != 0 || std::memcmp(p + 6, datatype_head, 4) != 0 ||
+        p[14] != gds::xy || p[15] != gds::int32)
+        return;
+    const std::size_t xy_length = static_cast<std::uint16_t>(load_be16(p + 12));
+    if (xy_length < 4 || (xy_length - 4) % 8 != 0) return;
+    const std::size_t total = 12 + xy_length + 4;
+    if (ensure(total) < total) return;
+    p = window_.get() + pos_;
+    static constexpr std::uint8_t endel[4] = {0, 4, gds::endel, gds::no_data};
+    if (std::memcmp(p + 12 + xy_length, endel, 4) != 0) return;
+    Element& e = element_;
+    e.layer = load_be16(p + 4);
+    e.datatype = load_be16(p + 10);
+    e.has_layer = true;
+    const std::size_t n = (xy_length - 4) / 8;
+    e.points.resize(n);
+    const std::uint8_t* xy = p + 16;
+    for (std::size_t i = 0; i < n; ++i)
+        e.points[i] = {static_cast<double>(load_be32(xy + 8 * i)),
+                       static_cast<double>(load_be32(xy + 8 * i + 4))};
+    pos_ += total;
+    finish_element();
+    where_ = Where::structure;
 }
 
 bool GdsReader::element_record(const Record& r) {

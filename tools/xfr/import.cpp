@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "db/atomic_file.h"
@@ -117,26 +121,55 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
         message = "no staging folder can be made in the drawing folder";
         return false;
     }
-    // Cells in rank order: every extent takes those of the cells it places from the directory.
-    std::vector<std::size_t> order(plan.cells.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return plan.cells[a].rank < plan.cells[b].rank;
-    });
-    CellFiles files(store, updated);
+    // Cells rank by rank: every extent takes those of the cells it places from the directory,
+    // so a rank starts once the ranks below it are done. Within a rank the cells are
+    // independent and go to worker threads, each with a store of its own, so that the writes
+    // (each file flushed to the disk before it counts as written) overlap.
     const std::string prefix = staging.prefix();
-    for (std::size_t k : order) {
-        if (stopped()) {
-            message = interrupted;
-            return false;
-        }
-        const PlannedCell& c = plan.cells[k];
-        fill_store(plan, c, store);
-        updated.refresh_entry(c.number, store, c.rank);
-        if (files.write_geometry(prefix, c.name) != 0 ||
-            (c.rank >= 2 && files.write_instances(prefix, c.name, 0) != 0)) {
-            message = "the files of cell " + c.name + " cannot be written";
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const std::size_t workers = std::clamp<std::size_t>(hardware, 1, 8);
+    std::vector<std::unique_ptr<ObjectStore>> stores;
+    for (std::size_t w = 1; w < workers; ++w)
+        stores.push_back(std::make_unique<ObjectStore>());
+    std::mutex failure_lock;
+    std::string failure;
+    std::atomic<bool> failed{false};
+    for (int rank = 1; rank <= max_rank; ++rank) {
+        std::vector<const PlannedCell*> level;
+        for (const PlannedCell& c : plan.cells)
+            if (c.rank == rank) level.push_back(&c);
+        if (level.empty()) continue;
+        std::atomic<std::size_t> next{0};
+        auto work = [&](ObjectStore& own) {
+            CellFiles files(own, updated);
+            for (std::size_t k; !failed && (k = next++) < level.size();) {
+                if (stopped()) {
+                    failed = true;
+                    const std::lock_guard<std::mutex> hold(failure_lock);
+                    if (failure.empty()) failure = interrupted;
+                    return;
+                }
+                const PlannedCell& c = *level[k];
+                fill_store(plan, c, own);
+                updated.refresh_entry(c.number, own, c.rank);
+                if (files.write_geometry(prefix, c.name) != 0 ||
+                    (c.rank >= 2 && files.write_instances(prefix, c.name, 0) != 0)) {
+                    failed = true;
+                    const std::lock_guard<std::mutex> hold(failure_lock);
+                    if (failure.empty())
+                        failure = "the files of cell " + c.name + " cannot be written";
+                    return;
+                }
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w + 1 < workers && w + 1 < level.size(); ++w)
+            threads.emplace_back(work, std::ref(*stores[w]));
+        work(store);
+        for (std::thread& t : threads)
+            t.join();
+        if (failed) {
+            message = failure;
             return false;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Putting an ImportPlan into the drawing folder (the current directory) as one piece of work:
 // every cell file is written first into a staging folder inside the drawing folder (".xfrin."
-// and six characters), by the database's own writers; the directory's new bytes are made
+// and six characters), by the database's own writers (the cells of one rank on several
+// threads, each with a store of its own); the directory's new bytes are made
 // ready; only then, with the stop signals held off, the files are renamed into place, a stale
 // NAME.CL5 of a new rank-1 cell is removed, CONSTS5.DBD is written when the drawing had none,
 // and CELLS5.DBD is replaced last. A failure or a stop before that point leaves the drawing
@@ -22,7 +23,8 @@ struct ImportWrite {
     std::string pool_prefix;
     // Written when set (the drawing had no CONSTS5.DBD).
     const Constants* new_constants = nullptr;
-    // Asked between cells; true stops the import (the drawing stays as it was).
+    // Asked between cells, from any of the writing threads; true stops the import (the drawing
+    // stays as it was).
     bool (*stop_requested)() = nullptr;
 };
 
