@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/display/draw.h"
 #include "editor/display/markers.h"
 #include "editor/display/pixels.h"
 #include "editor/shell/editor.h"
@@ -60,6 +61,12 @@ int clamp(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// A point mark is drawn only well inside the drawing area (draw_marker's rule), so that it
+// never spoils the frame around it.
+void mark_point(Editor& e, ScreenPoint s, int colour) {
+    draw_marker(e, marker::diamond, s.x, s.y, colour);
+}
+
 void ortho(const Editor& e, WorldPoint& p) {
     const PointerState& s = e.pointer;
     if (!e.constants.switch_o || s.rubber_shape != Rubber::line || !pointer_in_drawing(e)) return;
@@ -90,6 +97,27 @@ long dot_grid(const Editor& e) {
 double mickey_multiplier(double value) {
     if (value == 0 || !std::isfinite(value)) return 1.0;
     return value < 0.1 ? 0.1 : (value > 10.0 ? 10.0 : value);
+}
+
+int scaled_motion(int count, double multiplier) {
+    return static_cast<int>(std::trunc(count * multiplier));
+}
+
+ScreenPoint anchor_screen_point(const Editor& e, const WorldPoint& w) {
+    ScreenPoint s = world_to_screen(e.view, w.x, w.y);
+    s.x = clamp(s.x, 8, 8 * e.geometry.menu_left);
+    s.y = clamp(s.y, 8, e.geometry.last_y - 8);
+    return s;
+}
+
+void set_rubber(Editor& e, Rubber shape, const WorldPoint& from) {
+    bool was_shown = e.pointer.pointer_shown;
+    hide_pointer(e);
+    e.pointer.rubber_shape = shape;
+    e.pointer.anchor_world = from;
+    e.pointer.anchor = anchor_screen_point(e, from);
+    e.pointer.second_anchor_on = false;
+    if (was_shown) show_pointer(e);
 }
 
 void centre_pointer(Editor& e) {
@@ -189,10 +217,8 @@ void track_pointer(Editor& e) {
         p.pointer_x = clamp(p.raw_x, 8, g.last_x - 8);
         p.pointer_y = clamp(p.raw_y, 8, g.last_y - 8);
     } else {
-        p.pointer_x =
-            clamp(p.pointer_x + static_cast<int>(std::trunc(dx * p.x_multiplier)), 8, g.last_x - 8);
-        p.pointer_y =
-            clamp(p.pointer_y + static_cast<int>(std::trunc(dy * p.y_multiplier)), 8, g.last_y - 8);
+        p.pointer_x = clamp(p.pointer_x + scaled_motion(dx, p.x_multiplier), 8, g.last_x - 8);
+        p.pointer_y = clamp(p.pointer_y + scaled_motion(dy, p.y_multiplier), 8, g.last_y - 8);
         p.raw_x = p.pointer_x;
         p.raw_y = p.pointer_y;
     }
@@ -203,9 +229,9 @@ void track_pointer(Editor& e) {
         if (pointer_in_drawing(e)) {
             bool snapped = current_point_snapped(e);
             WorldPoint w = snapped ? p.snapped_point : p.free_point;
-            ScreenPoint s = world_to_screen(e.view, w.x, w.y);
-            p.drawn_x = clamp(s.x, 8, 8 * g.menu_left);
-            p.drawn_y = clamp(s.y, 8, g.last_y - 8);
+            ScreenPoint s = anchor_screen_point(e, w);
+            p.drawn_x = s.x;
+            p.drawn_y = s.y;
             long now = screen::tick_count();
             if (now - p.last_report_tick >= e.constants.position_report_ticks &&
                 !(w == p.last_report && snapped == p.last_report_snapped)) {
@@ -240,7 +266,7 @@ void set_reference_point(Editor& e) {
     e.pointer.pointer_y = y;
     e.pointer.drawn_x = e.pointer.pointer_x;
     e.pointer.drawn_y = e.pointer.pointer_y;
-    draw_marker_at(marker::diamond, s.x, s.y, 12);
+    mark_point(e, s, 12);
     show_pointer(e);
 }
 
@@ -251,9 +277,10 @@ void report_distance(Editor& e) {
     double dist = std::sqrt(dx * dx + dy * dy);
     if (e.constants.switch_d) {
         ScreenPoint s = world_to_screen(e.view, w.x, w.y);
+        bool was_shown = e.pointer.pointer_shown;
         hide_pointer(e);
-        draw_marker_at(marker::diamond, s.x, s.y, 10);
-        show_pointer(e);
+        mark_point(e, s, 10);
+        if (was_shown) show_pointer(e);
     }
     char text[120];
     std::snprintf(text, sizeof text, "\x7fX=%-10.8g \x7fY=%-10.8g Dist=%-10.8g", dx, dy, dist);

@@ -32,8 +32,11 @@ struct PointerState {
     bool second_anchor_on = false;
     bool snap_points = true;     // the running command's points snap
     bool snap_inverted = false;  // the A key, for the rest of the command
-    bool listing_shown = false;  // no cross-hair or rubber band over a listing
+    // A listing, a frame screen or the layer table is shown: no cross-hair, rubber band or
+    // menu highlight, and no world points or position report.
+    bool listing_shown = false;
     WorldPoint free_point, snapped_point;
+    bool point_clicked = false;  // the last point came from the pointer, not from typing
     double reference_x = 0, reference_y = 0;
     double x_multiplier = 1, y_multiplier = 1;  // mouse counts to pixels, 0.1..10
     // The images on the screen now, so that hide_pointer removes exactly them.
@@ -62,6 +65,9 @@ long dot_grid(const Editor& e);
 
 // Mouse multipliers from the constants: 0 becomes 1, then limited to 0.1..10.
 double mickey_multiplier(double value);
+// Pixels a motion count moves the pointer: count x multiplier truncated toward zero, the
+// fraction lost rather than carried (at 0.4 a count of 1 or 2 moves nothing).
+int scaled_motion(int count, double multiplier);
 
 // Puts the pointer at the screen centre (mouse reset).
 void centre_pointer(Editor& e);
@@ -80,6 +86,12 @@ WorldPoint current_point(const Editor& e);
 bool current_point_snapped(const Editor& e);
 // True when the pointer is left of the menu column.
 bool pointer_in_drawing(const Editor& e);
+// The screen point of a world point limited as the drawn pointer is: 8 .. 8 menu_left in x,
+// 8 .. last row - 8 in y. Rubber bands start there.
+ScreenPoint anchor_screen_point(const Editor& e, const WorldPoint& w);
+// Shows `shape` from world point `from` to the pointer for the next point; Rubber::none ends
+// it. The ortho lock holds points relative to `from` while a rubber line is shown.
+void set_rubber(Editor& e, Rubber shape, const WorldPoint& from = {});
 
 // Z: the reference point becomes the current point, marked with a diamond.
 void set_reference_point(Editor& e);

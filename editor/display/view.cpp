@@ -60,6 +60,14 @@ void normalise_view(ViewState& v, const ScreenGeometry& g, int drawing_resolutio
     v.scale = width / v.view_size;
 }
 
+void fit_view(ViewState& v, double x1, double y1, double x2, double y2) {
+    constexpr double margin = static_cast<double>(1.05f);
+    v.view_cx = (x1 + x2) * 0.5;
+    v.view_cy = (y1 + y2) * 0.5;
+    double width = std::fabs(x2 - x1), height = std::fabs(y2 - y1) / v.aspect;
+    v.view_size = (height > width ? height : width) * margin;
+}
+
 ScreenPoint world_to_screen(const ViewState& v, long x, long y) {
     ScreenPoint p;
     int dx = round_pixel((static_cast<double>(x) - v.view_cx_int) * v.scale);

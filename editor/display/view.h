@@ -35,6 +35,12 @@ struct ViewState {
 // limits and recomputes the derived fields; `drawing_resolution` is at least 10.
 void normalise_view(ViewState& view, const ScreenGeometry& geometry, int drawing_resolution);
 
+// Centre and width that show the rectangle with corners (x1, y1), (x2, y2) in either order
+// with a 5% margin: the width is the larger of the rectangle's width and its height over
+// the aspect (the width on a tie), times 1.05 as a single-precision value. The limits apply
+// at the next normalisation.
+void fit_view(ViewState& view, double x1, double y1, double x2, double y2);
+
 struct ScreenPoint {
     int x = 0, y = 0;
 };

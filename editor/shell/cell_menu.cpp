@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/shell/cell_menu_support.h"
 #include "editor/shell/editor.h"
@@ -207,8 +207,7 @@ int say_warning(Editor& e, const char* message) {
 bool has_instances_file(const Editor& e, int cell) {
     const CellEntry* c = e.directory.entry(cell);
     if (!c) return false;
-    std::error_code error;
-    return std::filesystem::exists(instances_file_name("", c->name), error);
+    return named_file_exists(instances_file_name("", c->name));
 }
 
 int list_cells(Editor& e) {
@@ -399,13 +398,20 @@ int show_cell(Editor& e) {
     if (!ask_name(e, "Cell Name ?", name)) return cell_clear;
     int cell = e.directory.find_cell(name);
     if (cell == 0) return say_warning(e, "Cell Not Present!");
-    const CellEntry entry = *e.directory.entry(cell);
     e.store.start_cell();
     e.files.start_cell();
     if (e.files.load_geometry(cell) != 0) return say_warning(e, "Unable to Load File(s)!");
-    if (entry.rank() >= 2 && has_instances_file(e, cell) && e.files.load_instances(cell, 0) != 0)
+    if (e.directory.entry(cell)->rank() >= 2 && has_instances_file(e, cell) &&
+        e.files.load_instances(cell, 0) != 0)
         return say_warning(e, "Unable to Load File(s)!");
+    show_cell_summary(e, cell, e.store, "");
+    listing_wait(e);
+    close_listing(e);
+    return cell_redraw;
+}
 
+void show_cell_summary(Editor& e, int cell, ObjectStore& store, const std::string& position) {
+    const CellEntry entry = *e.directory.entry(cell);
     char text[160];
     if (entry.pool())
         std::snprintf(text, sizeof text, "%s #%d Attached", entry.name.c_str(), cell);
@@ -414,19 +420,23 @@ int show_cell(Editor& e) {
     open_listing(e);
     listing_title(e, text);
     std::snprintf(text, sizeof text, "Objects:  %d Cells  %d Boxes  %d Paths  %u Vtx",
-                  e.store.instance_count[0], e.store.box_count, e.store.path_count,
-                  static_cast<unsigned>(e.store.vertex_count));
+                  store.instance_count[0], store.box_count, store.path_count,
+                  static_cast<unsigned>(store.vertex_count));
     say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
     listing_newline(e, 2);
     double u = e.constants.units_per_physical;
     std::snprintf(text, sizeof text, "Outline:  L=%-10.8g B=%-10.8g R=%-10.8g T=%-10.8g",
                   entry.left / u, entry.bottom / u, entry.right / u, entry.top / u);
     say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, text, attr::prompt);
+    if (!position.empty()) {
+        listing_newline(e, 2);
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, position, attr::prompt);
+    }
     listing_wait(e);
 
     // Instances placed directly, counted per placed cell.
     std::vector<int> placed(static_cast<std::size_t>(e.directory.cell_count()) + 1, 0);
-    e.store.for_each_instance(0, [&](int, InstanceRef i) {
+    store.for_each_instance(0, [&](int, InstanceRef i) {
         int c = i.cell();
         if (c >= 1 && c <= e.directory.cell_count()) ++placed[static_cast<std::size_t>(c)];
     });
@@ -453,11 +463,11 @@ int show_cell(Editor& e) {
     }
 
     std::array<int, 65> boxes{}, paths{}, texts{};
-    e.store.for_each_box([&](int, BoxRef b) {
+    store.for_each_box([&](int, BoxRef b) {
         int layer = layer_of(b.flags());
         ++boxes[static_cast<std::size_t>(layer > 64 ? 0 : layer)];
     });
-    e.store.for_each_path([&](int, PathRef p) {
+    store.for_each_path([&](int, PathRef p) {
         int layer = layer_of(p.flags());
         if (layer > 64) layer = 0;
         if (p.flags() & path_flags::text)
@@ -473,25 +483,37 @@ int show_cell(Editor& e) {
         const std::array<int, 65>* counts;
     };
     const Block blocks[] = {{"Boxes:", &boxes}, {"Paths:", &paths}, {" Text:", &texts}};
-    for (int j = 1; j <= 10; ++j) {
-        std::snprintf(text, sizeof text, "%d", j);
-        say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text,
-               attr::make(colour::yellow, 8));
-    }
-    listing_newline(e, 1);
-    for (const Block& b : blocks) {
-        next_listing_row(e, title);
+    auto column_header = [&] {
+        for (int j = 1; j <= 10; ++j) {
+            std::snprintf(text, sizeof text, "%d", j);
+            say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text,
+                   attr::make(colour::yellow, 8));
+        }
+        listing_newline(e, 1);
+    };
+    auto block_heading = [&](const Block& b) {
         say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, b.heading,
                attr::make(colour::light_cyan, 8));
         listing_newline(e, 1);
+    };
+    // A page that is full goes on under the title, the column header and, inside a block, its
+    // heading again, so that every count on every page can be read.
+    auto next_row = [&](const Block* inside) {
+        if (!listing_page_full(e)) return;
+        open_listing(e);
+        listing_title(e, title);
+        column_header();
+        if (inside) block_heading(*inside);
+    };
+    column_header();
+    for (const Block& b : blocks) {
+        next_row(nullptr);
+        block_heading(b);
         for (int tens = 0; tens <= 6; ++tens) {
-            next_listing_row(e, title);
+            next_row(&b);
             layer_count_row(e, tens, *b.counts);
         }
     }
-    listing_wait(e);
-    close_listing(e);
-    return cell_redraw;
 }
 
 }  // namespace zota::editor

@@ -4,6 +4,10 @@
 // the cell level does next.
 #include <string>
 
+namespace zota {
+class ObjectStore;
+}
+
 namespace zota::editor {
 
 struct Editor;
@@ -27,6 +31,12 @@ void list_form_and_keys(Editor& e);
 // The function-key listing alone: "Function Keys", "Shft-Function Keys", "Ctrl-Function
 // Keys", "Alt-Function Keys", one line " F%d= %s" per bound key.
 void list_function_keys(Editor& e);
+
+// The summary pages of cell `cell`, whose geometry is in `store` with the instances it places
+// in list 0: its title, counts and outline (then `position` as a line of its own when not
+// empty), the cells it places for each rank below its own, and its objects per layer. Every
+// page but the last waits for a key; the last is left for the caller's wait.
+void show_cell_summary(Editor& e, int cell, ObjectStore& store, const std::string& position);
 
 // The cell handlers, by name, for the tests.
 int attach_cell(Editor& e);

@@ -2,7 +2,13 @@
 
 #include <cctype>
 
+#include "editor/display/draw_commands.h"
+#include "editor/display/grid.h"
+#include "editor/display/layer_attributes.h"
+#include "editor/display/layer_settings.h"
+#include "editor/display/object_info.h"
 #include "editor/display/redraw.h"
+#include "editor/display/view_commands.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -39,19 +45,40 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        // Information and layer attributes.
+        {command_code(0, 3), &info_command},
+        {command_code(0, 4), &show_command},
+        {command_code(0, 5), &fill_command},
+        {command_code(0, 6), &colour_command},
+        {command_code(0, 7), &dash_command},
+        {command_code(0, 13), &box_layer_command},
+        {command_code(0, 14), &width_command},
+        {command_code(1, 13), &text_layer_command},
+        {command_code(1, 14), &text_size_command},
+        // The view commands and "Obj" (entries 15..31 serve both menus).
+        {command_code(0, 15), &save_window_command},
+        {command_code(0, 16), &restore_window_command},
+        {command_code(0, 17), &fit_command},
+        {command_code(0, 18), &expand_command},
+        {code_left_arrow, &pan_left_command},
+        {code_right_arrow, &pan_right_command},
+        {code_up_arrow, &pan_up_command},
+        {code_down_arrow, &pan_down_command},
+        {command_code(0, 23), &zoom_command},
+        {command_code(0, 24), &centre_command},
+        {command_code(0, 29), &view_layers_command},
+        {command_code(0, 30), &open_layers_command},
+        {command_code(0, 31), &object_command},
+        // The drawing of the picture.
+        {command_code(0, 1), &ascending_layers_command},
+        {command_code(0, 2), &one_layer_command},
+        {command_code(1, 1), &descending_layers_command},
+        {code_draw, &draw_command},
+        {command_code(0, 26), &grid_command},
+        {command_code(0, 27), &working_grid_command},
+        {command_code(0, 28), &dot_grid_command},
     };
     return table;
-}
-
-int clamp(int v, int lo, int hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-ScreenPoint anchor_on_screen(const Editor& e, const WorldPoint& w) {
-    ScreenPoint s = world_to_screen(e.view, w.x, w.y);
-    s.x = clamp(s.x, 8, 8 * e.geometry.menu_left);
-    s.y = clamp(s.y, 8, e.geometry.last_y - 8);
-    return s;
 }
 
 long coordinate_of(const Editor& e, const std::string& text) {
@@ -198,8 +225,8 @@ bool choose_while_waiting(Editor& e, int code, bool by_key, std::vector<std::str
     e.pointer.anchor_world = saved.anchor_world;
     e.pointer.second_anchor_world = saved.second_anchor_world;
     // The view may have changed: the rubber band starts from the saved points' new places.
-    e.pointer.anchor = anchor_on_screen(e, saved.anchor_world);
-    e.pointer.second_anchor = anchor_on_screen(e, saved.second_anchor_world);
+    e.pointer.anchor = anchor_screen_point(e, saved.anchor_world);
+    e.pointer.second_anchor = anchor_screen_point(e, saved.second_anchor_world);
     e.dialog.queued_words = std::move(saved_words);
     e.dialog.next_word = saved_next;
     e.coordinates = saved_coordinates;
@@ -214,6 +241,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         take_word(e.dialog, x);
         take_word(e.dialog, y);
         out = {coordinate_of(e, x), coordinate_of(e, y)};
+        e.pointer.point_clicked = false;
         return PointWait::point;
     }
     e.command.prompt_suffix = suffix;
@@ -221,6 +249,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
     screen::mouse_presses(0);
     screen::mouse_presses(1);
     show_pointer(e);
+    int left = 0, right = 0;  // button presses read and not yet acted on
     for (;;) {
         long now = screen::tick_count();
         if (now - e.idle_since > static_cast<long>(e.auto_backup_minutes) * ticks_per_minute) {
@@ -232,6 +261,20 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         }
         track_pointer(e);
         int key = poll_key_code();
+        // A right press in the drawing area switches the drawing menus as soon as it is read,
+        // before the clock or the keyboard is looked at again: whatever comes next (a script's
+        // next event, a shot) finds the other menu on the screen.
+        const int pressed_left = screen::mouse_presses(0), pressed_right = screen::mouse_presses(1);
+        left += pressed_left;
+        right += pressed_right;
+        if (pressed_left + pressed_right > 0) e.idle_since = now;
+        if (right > 0 && command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y) < 0 &&
+            pointer_in_drawing(e)) {
+            e.menu_page ^= 1;
+            forget_highlight(e);
+            paint_menu(e);
+            right = 0;
+        }
         int chosen = -1;
         bool by_key = false;
         std::vector<std::string> answers;
@@ -247,6 +290,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
                 e.coordinates = CoordinateEntry{};
                 refresh_status(e, status::dialog_only);
                 hide_pointer(e);
+                e.pointer.point_clicked = false;
                 return PointWait::point;
             }
             if (key == keys::tab) {
@@ -296,19 +340,13 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
                 }
             }
         }
-        int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
-        if (left + right > 0) e.idle_since = screen::tick_count();
         if (chosen < 0 && right > 0) {
             int code = command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y);
-            if (code >= 0) {
-                chosen = code;
-            } else if (pointer_in_drawing(e)) {
-                e.menu_page ^= 1;
-                forget_highlight(e);
-                paint_menu(e);
-            }
+            if (code >= 0) chosen = code;
         }
+        right = 0;
         if (chosen >= 0) {
+            left = 0;
             if (!choose_while_waiting(e, chosen, by_key, std::move(answers))) {
                 hide_pointer(e);
                 return PointWait::cancelled;
@@ -320,10 +358,12 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         }
         if (left > 0 && pointer_in_drawing(e)) {
             out = current_point(e);
+            e.pointer.point_clicked = true;
             hide_pointer(e);
             return PointWait::point;
         }
-        if (key == 0 && left + right == 0) idle_step();
+        left = 0;
+        if (key == 0 && pressed_left + pressed_right == 0) idle_step();
     }
 }
 

@@ -264,6 +264,10 @@ void ask_number(Dialog& d, std::string_view prompt, double current, int width) {
     if (d.answer.answer_text.empty() && !d.answer.escaped) set_answer_numbers(d.answer, current);
 }
 
+void ask_number_on_dialog_line(Dialog& d, std::string_view prompt, double current, int width) {
+    on_dialog_line(d, [&] { ask_number(d, prompt, current, width); });
+}
+
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line) {
     if (next_line)
         ask_next_line(d, prompt, "n", attr::warning, 1);

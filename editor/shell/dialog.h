@@ -107,6 +107,8 @@ void ask_text_on_dialog_line(Dialog& d, std::string_view prompt, std::string_vie
 // Asks with the current value as default (six significant digits, shortest form) and
 // keep_case. An answer emptied with Del leaves the numeric fields at exactly `current`.
 void ask_number(Dialog& d, std::string_view prompt, double current, int width);
+// ask_number on the dialog line.
+void ask_number_on_dialog_line(Dialog& d, std::string_view prompt, double current, int width);
 // A yes/no question (its prompt ends in "(y or n)"): width 1, default "n", warning colours.
 // True only for "Y" after the conversion to upper case. Moves to the next row when `next_line`.
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line = true);

@@ -14,6 +14,7 @@
 #include "db/form.h"
 #include "db/store.h"
 #include "db/text_font.h"
+#include "editor/display/draw_state.h"
 #include "editor/display/pointer.h"
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
@@ -73,6 +74,7 @@ struct Editor {
     ViewState view;
     PointerState pointer;
     GridState grid;
+    DrawingState drawing;
     LayerSet view_layers, open_layers;
 
     // The two loops.
@@ -102,7 +104,10 @@ struct Editor {
     std::vector<HandlerBinding> handler_overrides;
     CoordinateEntry coordinates;
     SelectedCounts selection;  // the last count of the selection marks
-    int object_kind = 1;       // 1 boxes, 2 paths, 3 instances of object_cell
+    // A command left a report on the dialog line ("Info"): the next status refresh leaves the
+    // dialog row as it is, once.
+    bool keep_dialog_line = false;
+    int object_kind = 1;  // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
 
     // The cell opened last and its view, for the plot program.

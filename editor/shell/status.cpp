@@ -179,7 +179,10 @@ void refresh_status(Editor& e, unsigned options) {
         draw_pieces(e, c - 14, 2, c - 2, letters);
         if (options & status::command_row) show_command_row(e);
     }
-    draw_dialog_row(e);
+    if (e.keep_dialog_line)
+        e.keep_dialog_line = false;
+    else
+        draw_dialog_row(e);
     if (was_shown) show_pointer(e);
 }
 

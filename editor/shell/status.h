@@ -17,7 +17,8 @@ constexpr unsigned dialog_only = 4;  // only the dialog row
 
 // Redraws the status rows by `options`. Unless only the dialog row is asked for, it also
 // clears a pending keyboard coordinate entry, works out the object kind from the "Object ?"
-// answer, and empties the binding answer queue.
+// answer, and empties the binding answer queue. A report a command left on the dialog line
+// (Editor::keep_dialog_line) survives one refresh.
 void refresh_status(Editor& e, unsigned options);
 // The command row: the command's name (light cyan, light red inside another command) and its
 // point prompt suffix (yellow), within columns 2..17.

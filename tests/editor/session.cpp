@@ -6,8 +6,37 @@
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "db/store.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/message_sink.h"
+#include "editor/shell/startup.h"
+#include "platform/screen.h"
+#include "platform/script.h"
 
 namespace zota::editor::test {
+
+EditorSession::EditorSession(const std::string& name) : dir_(name) {}
+
+EditorSession::~EditorSession() {
+    screen::close_screen();
+    platform::set_script_path("");
+}
+
+Editor& EditorSession::start(const std::string& script) {
+    ::zota::test::write_file("script.txt", script);
+    platform::set_script_path(dir_.file("script.txt"));
+    editor_ = std::make_unique<Editor>();
+    sink_ = std::make_unique<DialogSink>(*editor_);
+    installed_ = std::make_unique<ScopedMessageSink>(sink_.get());
+    started_ = start_editor(*editor_);
+    return *editor_;
+}
+
+bool screen_shows(Editor& e, int column, int row, int right, const std::string& text,
+                  int foreground) {
+    std::vector<std::uint8_t> before = screen::framebuffer.pixels;
+    say_at(e.dialog, column, row, right, text, attr::make(foreground, 8));
+    return screen::framebuffer.pixels == before;
+}
 
 void enter_long_folder() {
     const std::string name = "a_drawing_directory_whose_full_path_never_fits_the_information_area";

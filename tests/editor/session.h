@@ -1,13 +1,45 @@
 #pragma once
 // Helpers of the editor's tests: small drawing directories made with the database's own
 // writers, scripted runs of the zota program, and the places of the menu entries for scripts.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "db/records.h"
 #include "tests/support/golden.h"
 
+namespace zota {
+class ScopedMessageSink;
+}
+
+namespace zota::editor {
+struct Editor;
+class DialogSink;
+}  // namespace zota::editor
+
 namespace zota::editor::test {
+
+// One editor in this process on a headless screen driven by a script, in a scratch drawing
+// folder named for the session (the current directory while the session lives). Write
+// FORM.DBD and the cells, then start it.
+class EditorSession {
+  public:
+    explicit EditorSession(const std::string& name);
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+    // Writes `script` and runs the start-up with it; see started().
+    Editor& start(const std::string& script);
+    bool started() const { return started_; }
+    const ::zota::test::ScratchDir& dir() const { return dir_; }
+
+  private:
+    ::zota::test::ScratchDir dir_;
+    std::unique_ptr<Editor> editor_;
+    std::unique_ptr<DialogSink> sink_;
+    std::unique_ptr<ScopedMessageSink> installed_;
+    bool started_ = false;
+};
 
 // A cell to write into the drawing directory of the current folder.
 struct CellSpec {
@@ -47,6 +79,11 @@ std::string instances_text(const std::string& cl5_bytes);
 // session.txt), the given extra arguments and environment settings ("NAME=value ...").
 ::zota::test::RunResult run_zota(const std::string& script, const std::string& arguments = "",
                                  const std::string& environment = "");
+
+// True when drawing `text` at text cell (column, row) with limit `right` in colour
+// `foreground` on dark grey changes no pixel: the screen shows that text there.
+bool screen_shows(Editor& e, int column, int row, int right, const std::string& text,
+                  int foreground);
 
 // Script lines that point at and right-click a menu entry in 640 x 480: a cell-menu entry, or
 // a drawing-menu entry (1..56) of the menu shown.

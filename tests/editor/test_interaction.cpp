@@ -24,32 +24,7 @@ using ::zota::test::read_file;
 using ::zota::test::ScratchDir;
 using ::zota::test::write_file;
 
-// One editor on a headless screen driven by `script`, in a scratch drawing directory.
-class Session {
-  public:
-    explicit Session(const std::string& name) : dir_(name) {}
-    ~Session() {
-        screen::close_screen();
-        platform::set_script_path("");
-    }
-    Editor& start(const std::string& script) {
-        write_file("script.txt", script);
-        platform::set_script_path(dir_.file("script.txt"));
-        editor_ = std::make_unique<Editor>();
-        sink_ = std::make_unique<DialogSink>(*editor_);
-        installed_ = std::make_unique<ScopedMessageSink>(sink_.get());
-        started_ = start_editor(*editor_);
-        return *editor_;
-    }
-    bool started() const { return started_; }
-
-  private:
-    ScratchDir dir_;
-    std::unique_ptr<Editor> editor_;
-    std::unique_ptr<DialogSink> sink_;
-    std::unique_ptr<ScopedMessageSink> installed_;
-    bool started_ = false;
-};
+using Session = EditorSession;
 
 TEST(DialogLine, AskEditsTheDefaultByTheRules) {
     struct Case {

@@ -368,9 +368,10 @@ TEST(XfrPrograms, CommandLines) {
     };
     const Case cases[] = {
         {xfrin() + " --help", 0, "usage: xfrin"},
-        {xfrout() + " --help", 0, "usage: xfrout"},
+        {xfrout() + " -h", 0, "usage: xfrout"},
         {zotahcpy() + " --help", 0, "usage: zotahcpy"},
-        {xfrin() + " --bogus a . 2>&1 >/dev/null", 2, "usage: xfrin"},
+        {xfrin() + " a . NAME --help", 0, "Exit status:"},
+        {xfrin() + " --bogus a . 2>&1 >/dev/null", 2, "xfrin: unknown option '--bogus'"},
         {xfrout() + " --bogus . a.gds 2>&1 >/dev/null", 2, "usage: xfrout"},
         {zotahcpy() + " --bogus 2>&1 >/dev/null", 2, "usage: zotahcpy"},
         {xfrin() + " only-one 2>&1 >/dev/null", 2, "usage: xfrin"},

@@ -1,7 +1,5 @@
 #include "tools/xfr/export.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,16 +7,12 @@
 #include "db/cell_files.h"
 #include "db/constants.h"
 #include "db/form.h"
+#include "db/named_file.h"
 #include "db/physical_units.h"
 
 namespace zota::xfr {
 
 namespace {
-
-bool file_exists(const std::string& path) {
-    struct stat s;
-    return ::stat(path.c_str(), &s) == 0;
-}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -73,7 +67,7 @@ bool read_placements(Drawing& drawing, ObjectStore& store, std::string& message)
         const CellEntry& e = *directory.entry(cell);
         if (!has_instances(e)) continue;
         const std::string file = instances_file_name("", e.name);
-        if (!file_exists(file)) continue;
+        if (!named_file_exists(file)) continue;
         store.start_cell();
         if (read_instances_reduced(store, e.name, 0) != 0) {
             message = "cell " + e.name + ": " + file + " cannot be read";
@@ -160,7 +154,7 @@ bool export_cells(Drawing& drawing, ObjectStore& store, const std::vector<int>& 
                       " cannot be read";
             return false;
         }
-        if (has_instances(*e) && file_exists(instances_file_name("", e->name)) &&
+        if (has_instances(*e) && named_file_exists(instances_file_name("", e->name)) &&
             read_instances_reduced(store, e->name, 0) != 0) {
             message =
                 "cell " + e->name + ": " + instances_file_name("", e->name) + " cannot be read";

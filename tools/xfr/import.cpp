@@ -14,6 +14,7 @@
 
 #include "db/atomic_file.h"
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "platform/stop_signals.h"
 
 namespace zota::xfr {
@@ -47,11 +48,6 @@ class Staging {
   private:
     std::string folder_;
 };
-
-bool exists(const std::string& path) {
-    struct stat s;
-    return ::stat(path.c_str(), &s) == 0;
-}
 
 }  // namespace
 
@@ -179,7 +175,7 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
         store.start_cell();
         const std::string name = e->name;
         if (read_geometry_reduced(store, write.pool_prefix, name, e->pool()) != 0 ||
-            (e->rank() >= 2 && exists(instances_file_name("", name)) &&
+            (e->rank() >= 2 && named_file_exists(instances_file_name("", name)) &&
              read_instances_reduced(store, name, 0) != 0)) {
             message = "cell " + name + " of the drawing cannot be read to refresh its entry";
             return false;
@@ -206,13 +202,15 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
         // From here on the work is finished whatever comes: the files go into place in one go.
         sys::HeldSignals held;
         for (const PlannedCell& c : plan.cells) {
+            // A file of the drawing in another case is the one replaced (or removed), so that
+            // no cell is left with two spellings of its files.
             const std::string bp5 = geometry_file_name("", c.name);
             const std::string cl5 = instances_file_name("", c.name);
-            bool ok = std::rename((prefix + bp5).c_str(), bp5.c_str()) == 0;
+            bool ok = std::rename((prefix + bp5).c_str(), name_to_replace(bp5).c_str()) == 0;
             if (c.rank >= 2)
-                ok = ok && std::rename((prefix + cl5).c_str(), cl5.c_str()) == 0;
-            else if (exists(cl5))
-                ::unlink(cl5.c_str());
+                ok = ok && std::rename((prefix + cl5).c_str(), name_to_replace(cl5).c_str()) == 0;
+            else if (named_file_exists(cl5))
+                ::unlink(name_to_replace(cl5).c_str());
             if (!ok) {
                 message = "the files of cell " + c.name +
                           " cannot be put into the drawing folder; CELLS5.DBD is unchanged";

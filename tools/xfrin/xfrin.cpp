@@ -12,6 +12,8 @@
 #include "db/constants.h"
 #include "db/form.h"
 #include "db/physical_units.h"
+#include "platform/named_files.h"
+#include "platform/program_start.h"
 #include "platform/stop_signals.h"
 #include "tools/xfr/cif_reader.h"
 #include "tools/xfr/export.h"
@@ -31,7 +33,7 @@ constexpr const char* help =
     "usage: xfrin [--replace] [--no-split] SRC DRAWING [NAMES...]\n"
     "Reads a GDSII or CIF file into a drawing folder.\n"
     "\n"
-    "arguments:\n"
+    "Arguments:\n"
     "  SRC         the file: GDSII when it starts with a HEADER record, else CIF\n"
     "  DRAWING     the drawing folder (the editor gives \".\", the current folder)\n"
     "  NAMES       the cells of the file to read, each with every cell it places; none:\n"
@@ -39,6 +41,7 @@ constexpr const char* help =
     "  --replace   replace cells of the drawing that have the name of a cell read (without\n"
     "              it such a name refuses the import)\n"
     "  --no-split  refuse a cell that holds more than a cell can, instead of splitting it\n"
+    "  -h, --help  show this text\n"
     "\n"
     "Cells are renamed to valid cell names, ranked by depth, arrays expanded, transforms\n"
     "other than the eight orientations flattened, layers 1..64 with datatype 0 kept and the\n"
@@ -46,9 +49,9 @@ constexpr const char* help =
     "written only once the whole file has been read and planned: a refused, failed or\n"
     "interrupted import leaves the drawing as it was.\n"
     "\n"
-    "environment: none of its own\n"
+    "Environment: none of its own.\n"
     "\n"
-    "exit status:\n"
+    "Exit status:\n"
     "  0  imported\n"
     "  1  nothing imported: the file cannot be read or is damaged, the import is refused,\n"
     "     the drawing cannot be written, or the import was interrupted\n"
@@ -99,10 +102,21 @@ bool drawing_constants(const Library& library, Constants& constants, bool& made,
 
 }  // namespace
 
-bool read_source(const std::string& path, Library& library, std::string& message) {
+bool read_source(const std::string& given, Library& library, std::string& message) {
+    // The file as named, or the one file of its folder that equals the name ignoring case.
+    const FoundName found = sys::find_named_file(given);
+    if (found.match == NameMatch::ambiguous) {
+        message = found.problem;
+        return false;
+    }
+    const std::string& path = found.path;
     struct stat s;
     if (::stat(path.c_str(), &s) != 0) {
-        message = path + ": no such file";
+        message = given + ": no such file";
+        return false;
+    }
+    if (!S_ISDIR(s.st_mode) && !S_ISREG(s.st_mode)) {
+        message = given + ": not an ordinary file";
         return false;
     }
     if (S_ISDIR(s.st_mode)) {
@@ -168,24 +182,17 @@ bool read_source(const std::string& path, Library& library, std::string& message
 }
 
 int xfrin_main(int argc, char** argv) {
+    platform::start_program(argc, argv, help, {"--replace", "--no-split"});
     ImportOptions options;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string w = argv[i];
-        if (w == "--help") {
-            std::fputs(help, stdout);
-            return xfrin_done;
-        }
-        if (w == "--replace") {
+        if (w == "--replace")
             options.replace = true;
-        } else if (w == "--no-split") {
+        else if (w == "--no-split")
             options.split = false;
-        } else if (w.size() > 1 && w[0] == '-' && w[1] == '-') {
-            std::fprintf(stderr, "xfrin: unknown option %s\n%s", w.c_str(), usage);
-            return xfrin_usage;
-        } else {
+        else
             words.push_back(w);
-        }
     }
     if (words.size() < 2) {
         std::fputs(usage, stderr);

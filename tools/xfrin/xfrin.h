@@ -19,7 +19,9 @@ inline constexpr int xfrin_failed = 1;  // nothing imported: see standard error
 inline constexpr int xfrin_usage = 2;   // a bad command line
 
 // Reads SRC's bytes as GDSII (a file that starts with a HEADER record) or CIF (anything
-// else). False with `message` when it cannot be read or is not a complete file of its format.
+// else); SRC is found as every named file is (platform/named_files.h: as given, else in
+// another case) and must be an ordinary file. False with `message` when it cannot be read or
+// is not a complete file of its format.
 bool read_source(const std::string& path, Library& library, std::string& message);
 
 int xfrin_main(int argc, char** argv);

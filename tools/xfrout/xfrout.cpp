@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/atomic_file.h"
+#include "platform/program_start.h"
 #include "platform/system.h"
 #include "tools/xfr/cif_writer.h"
 #include "tools/xfr/export.h"
@@ -26,19 +27,20 @@ constexpr const char* help =
     "usage: xfrout DRAWING DEST [NAMES...]\n"
     "Writes cells of a drawing folder, with every cell they place, to another tool's format.\n"
     "\n"
-    "arguments:\n"
+    "Arguments:\n"
     "  DRAWING   the drawing folder (the editor gives \".\", the current folder)\n"
     "  DEST      FILE.gds: one GDSII file; FILE.cif: one CIF file; a folder (existing, or a\n"
     "            name ending in \"/\"): one NAME.gds per named cell\n"
     "  NAMES     the cells to write; none: every cell that no other cell places\n"
+    "  -h, --help  show this text\n"
     "\n"
     "GDSII: layer n is layer n, datatype 0; one database unit is one basic unit and the user\n"
     "unit is the physical unit of CONSTS5.DBD.\n"
     "\n"
-    "environment:\n"
+    "Environment:\n"
     "  ZOTA_FIXED_TIME   date the library and structures 2000-01-01 00:00:00\n"
     "\n"
-    "exit status:\n"
+    "Exit status:\n"
     "  0  written\n"
     "  1  not written: a drawing file is missing or damaged, a cell is unknown, or DEST\n"
     "     cannot be written (what was there stays)\n"
@@ -135,19 +137,8 @@ int write_file(Drawing& drawing, ObjectStore& store, const std::string& path, Fo
 }  // namespace
 
 int xfrout_main(int argc, char** argv) {
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string w = argv[i];
-        if (w == "--help") {
-            std::fputs(help, stdout);
-            return xfrout_done;
-        }
-        if (w.size() > 1 && w[0] == '-' && w != "-") {
-            std::fprintf(stderr, "xfrout: unknown option %s\n%s", w.c_str(), usage);
-            return xfrout_usage;
-        }
-        words.push_back(w);
-    }
+    platform::start_program(argc, argv, help);
+    const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.size() < 2) {
         std::fputs(usage, stderr);
         return xfrout_usage;

@@ -13,6 +13,8 @@
 
 #include "db/atomic_file.h"
 #include "platform/hardcopy.h"
+#include "platform/named_files.h"
+#include "platform/program_start.h"
 #include "platform/system.h"
 
 namespace zota::hcpy {
@@ -33,16 +35,17 @@ constexpr const char* help =
     "  --print            print through lp (the default without -o)\n"
     "  --printer NAME     the lp destination (lp -d NAME)\n"
     "  --input PNG        the picture; default: the file named by ZOTA_SCREEN_PNG\n"
+    "  -h, --help         show this text\n"
     "A number such as .90 and the words S and X (the editor's own HCOPY= markers) are\n"
     "passed over.\n"
     "\n"
     "FORM.DBD examples:  HCOPY=ZOTAHCPY .90 -o hcopy#.pdf\n"
     "                    HCOPY=ZOTAHCPY .90 --print\n"
     "\n"
-    "environment:\n"
+    "Environment:\n"
     "  ZOTA_SCREEN_PNG   the picture the editor or the checker hands over\n"
     "\n"
-    "exit status:\n"
+    "Exit status:\n"
     "  0  written or printed\n"
     "  1  no picture, a picture that cannot be read, a file that cannot be written, no lp,\n"
     "     or lp failed\n"
@@ -155,6 +158,8 @@ int fail(const std::string& message) {
 }  // namespace
 
 int zotahcpy_main(int argc, char** argv) {
+    platform::start_program(argc, argv, help,
+                            {"--output", "--input", "--print", "--printer", "--png", "--pdf"});
     std::string output, input, printer;
     Format format = Format::unknown;
     bool print = false;
@@ -165,10 +170,6 @@ int zotahcpy_main(int argc, char** argv) {
             into = argv[++i];
             return true;
         };
-        if (w == "--help") {
-            std::fputs(help, stdout);
-            return hcpy_done;
-        }
         bool ok = true;
         if (w == "-o" || w == "--output")
             ok = value(output);
@@ -197,6 +198,11 @@ int zotahcpy_main(int argc, char** argv) {
         if (!handed || !*handed)
             return fail("no picture: ZOTA_SCREEN_PNG is not set (give --input PNG)");
         input = handed;
+    } else {
+        // A typed name, found as every named file is (as given, else in another case).
+        const FoundName found = sys::find_named_file(input);
+        if (found.match == NameMatch::ambiguous) return fail(found.problem);
+        input = found.path;
     }
     std::string png;
     if (!read_file(input, png)) return fail(input + ": cannot be read");
