@@ -2,7 +2,9 @@
 
 #include "db/cell_directory.h"
 #include "db/records.h"
+#include "editor/edit/dss_backup.h"
 #include "editor/edit/edit_support.h"
+#include "editor/edit/selectable.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 
@@ -51,7 +53,7 @@ int delete_boxes(Editor& e, bool erase, bool include_protected) {
     ObjectStore& s = e.store;
     auto doomed = [&](std::int32_t flags) {
         return wholly_selected(flags) &&
-               (include_protected || is_selectable_layer(e, layer_of(flags)));
+               (include_protected || selectable_layer(e, layer_of(flags)));
     };
     if (erase) {
         for (int n = s.box_count; n >= 1; --n)
@@ -69,7 +71,7 @@ int delete_paths(Editor& e, bool erase, bool include_protected, bool whole) {
         if (!p) continue;
         const std::int32_t flags = p.flags();
         if (!(flags & path_flags::selected)) continue;
-        if (!include_protected && !is_selectable_layer(e, layer_of(flags))) continue;
+        if (!include_protected && !selectable_layer(e, layer_of(flags))) continue;
         if (erase) erase_path(e, n);
         if (whole || (flags & path_flags::text)) {
             removed[static_cast<std::size_t>(n)] = true;
@@ -86,13 +88,8 @@ int delete_paths(Editor& e, bool erase, bool include_protected, bool whole) {
 void delete_selection(Editor& e) {
     if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Deleting ...", attr::progress);
-    if (write_backup(e.files, BackupKind::dss) != 0) {
-        // Deleting without the backup would leave "UnDo" an older cell to restore.
-        say_on_dialog_line(e.dialog, "File Error!", attr::warning);
-        pause_ticks(10);
-        return;
-    }
-    e.dss_backup_made = true;
+    // Deleting without the backup would leave "UnDo" an older cell to restore.
+    if (!write_dss_backup(e)) return;
     delete_instances(e, true);
     delete_boxes(e, true, false);
     delete_paths(e, true, false, false);

@@ -7,10 +7,6 @@
 
 namespace zota::editor {
 
-bool is_selectable_layer(const Editor& e, int layer) {
-    return e.view_layers.has(layer) && e.open_layers.has(layer);
-}
-
 bool active_geometry_ready(Editor& e) {
     if (e.files.restore_active_cell(e.active_cell) == 0 &&
         e.files.state.resident_cell == e.active_cell)

@@ -1,14 +1,10 @@
 #pragma once
-// What the editing commands share: the selectable-layer rule, showing and taking away one
-// object of the active cell, clearing the selection, the progress figure and the
-// "(SPACE=Abort)" test of their long scans.
+// What the editing commands share: the active cell's geometry made sure of, showing and
+// taking away one object of the active cell, clearing the selection, the progress figure and
+// the "(SPACE=Abort)" test of their long scans.
 namespace zota::editor {
 
 struct Editor;
-
-// A layer the selection and deletion commands act on: in both the View and the Open set of
-// the active cell. Objects on other layers are protected.
-bool is_selectable_layer(const Editor& e, int layer);
 
 // Makes sure the store holds the active cell's geometry before a command changes it (a
 // drawing that descended into placed cells puts it back, but a failed read may have left
