@@ -193,15 +193,19 @@ void sort_cell(Editor& e) {
     order_by_tiles(
         s, e.directory, e.active_rank, [&e] { return space_abort(e); },
         [&e](int tiles) { show_percentage(e.dialog, tiles, tile_progress_total); });
-    if (write_backup(e.files, BackupKind::sort) != 0) {
-        say_on_dialog_line(e.dialog, "File Error!", attr::warning);
-        pause_ticks(10);
-    } else {
+    const bool backed_up = write_backup(e.files, BackupKind::sort) == 0;
+    if (backed_up) {
         e.sort_backup_made = true;
         e.idle_since = screen::tick_count();
     }
     save_active_cell(e);
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    if (!backed_up) {
+        // After the redraw, and kept through the status refresh that ends the command, so that
+        // the failure is seen.
+        say_on_dialog_line(e.dialog, "File Error!", attr::warning);
+        e.keep_dialog_line = true;
+    }
 }
 
 int sort_command(Editor& e) {

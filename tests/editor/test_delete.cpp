@@ -3,8 +3,13 @@
 // writers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "db/cell_builder.h"
 #include "db/store.h"
+#include "editor/edit/delete.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -148,6 +153,21 @@ TEST(EditorDelete, UndoWithDGivesBackTheBackupExactly) {
     EXPECT_EQ(read_file("CELLA.BP5"), read_file("DSSBKUP.BP5"));
     EXPECT_EQ(read_file("CELLA.CL5"), read_file("DSSBKUP.CL5"));
     EXPECT_EQ(instances_text(read_file("CELLA.CL5")), "I 1 40 40\n");
+}
+
+TEST(EditorDelete, NothingIsDeletedWhenTheBackupCannotBeWritten) {
+    EditorSession session("EditorDelete.no_backup");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1 | box_flags::edges, 0, 0, 10, 10)}, {}, {}, false}});
+    Editor& e = session.start("");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(open_cell(e, "CELLA"));
+    // A folder where the backup's geometry file would go.
+    std::filesystem::create_directories("DSSBKUP.BP5/in_the_way");
+    delete_selection(e);
+    EXPECT_EQ(e.store.box_count, 1);
+    EXPECT_FALSE(e.dss_backup_made);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, 0, "File Error!", 14));
 }
 
 }  // namespace

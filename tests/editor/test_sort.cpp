@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <random>
 
 #include "db/cell_builder.h"
 #include "db/constants.h"
 #include "db/store.h"
 #include "editor/edit/sort.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -392,6 +395,21 @@ TEST(EditorSort, TheAutomaticBackupSortsAndSavesAfterTheIdleMinutes) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(geometry_text(read_file("SORTBKUP.BP5")), "B 1 0 0 10 10\nB 1 90 90 100 100\n");
     EXPECT_EQ(read_file("CELLA.BP5"), read_file("SORTBKUP.BP5"));
+}
+
+TEST(EditorSort, ASortBackupThatCannotBeWrittenIsReportedAndTheCellStillSaved) {
+    EditorSession session("EditorSort.no_backup");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 90, 90, 100, 100), box(1, 0, 0, 10, 10)}, {}, {}, false}});
+    Editor& e = session.start("");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(open_cell(e, "CELLA"));
+    std::filesystem::create_directories("SORTBKUP.BP5/in_the_way");
+    sort_cell(e);
+    EXPECT_FALSE(e.sort_backup_made);
+    EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), "B 1 0 0 10 10\nB 1 90 90 100 100\n");
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, 0, "File Error!", 14));
+    EXPECT_TRUE(e.keep_dialog_line);
 }
 
 }  // namespace
