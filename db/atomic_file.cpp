@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "db/named_file.h"
+
 namespace zota {
 
 namespace {
@@ -74,12 +76,15 @@ bool AtomicFile::open(const std::string& path) {
     discard();
     // Only ordinary files are replaced: renaming over a device (/dev/null, a printer) or a
     // pipe would put a plain file in its place, which as root breaks the whole machine.
+    // A name that a read finds in another case is that file: it is replaced, not joined by a
+    // second spelling.
+    const std::string target = name_to_replace(path);
     struct stat existing;
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
-    target_ = path;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
+    target_ = target;
     // The temporary file must live in the target's folder so that the rename cannot cross
     // file systems.
-    std::string pattern = path + ".tmpXXXXXX";
+    std::string pattern = target + ".tmpXXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     // mkstemp creates the file with mode 0600; cell files are ordinary user files.

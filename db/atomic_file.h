@@ -17,8 +17,10 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Starts a replacement of `path` (binary, so "\n" stays one byte; write "\r\n" where a
-    // file needs CR LF). False when the temporary file cannot be created, or when `path`
-    // exists and is not an ordinary file (a device, a pipe, a folder), which is never replaced.
+    // file needs CR LF). When `path` is not on the disk as given but a read finds it in another
+    // case (db/named_file.h name_to_replace), that file is the one replaced. False when the
+    // temporary file cannot be created, or when the file exists and is not an ordinary file (a
+    // device, a pipe, a folder), which is never replaced.
     bool open(const std::string& path);
     // The stream to write to; null before a successful open().
     std::FILE* stream() const { return file_; }

@@ -7,6 +7,7 @@
 
 #include "db/atomic_file.h"
 #include "db/messages.h"
+#include "db/named_file.h"
 
 namespace zota {
 
@@ -146,7 +147,8 @@ int read_geometry_from(ObjectStore& store, ByteSource& in, bool append) {
 }
 
 std::FILE* open_for_reading(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* f = open_named_file(path, opened);
     if (f) std::setvbuf(f, nullptr, _IOFBF, read_buffer_bytes);
     return f;
 }

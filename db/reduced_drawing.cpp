@@ -1,5 +1,7 @@
 #include "db/reduced_drawing.h"
 
+#include "db/named_file.h"
+
 namespace zota {
 
 StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
@@ -26,6 +28,13 @@ const char* startup_message(StartupStatus status) {
     for (const Message& m : messages)
         if (m.status == status) return m.text;
     return "";
+}
+
+std::string startup_failure_text(StartupStatus status) {
+    std::string text = startup_message(status);
+    const std::string& problem = last_named_file_problem();
+    if (!problem.empty()) text += "\n" + problem;
+    return text;
 }
 
 }  // namespace zota

@@ -2,6 +2,8 @@
 // What the extractor and the checker read of the drawing folder (the current directory) at
 // start-up: FORM.DBD's POOL= and MMODE=, the cell directory CELLS5.DBD and the physical scale
 // of CONSTS5.DBD, with their reduced readers, in that order.
+#include <string>
+
 #include "db/cell_directory.h"
 #include "db/constants.h"
 #include "db/form.h"
@@ -17,5 +19,9 @@ StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
 // "FORM.DBD is Missing!", "CELLS5.DBD is Missing!", "CONSTS5.DBD is Missing!",
 // "CONSTS5.DBD is Incorrect!"; empty for ok.
 const char* startup_message(StartupStatus status);
+// The message of a failed start-up as the programs print it: startup_message, and on a line of
+// its own the reason when the file was refused (db/named_file.h: not an ordinary file, several
+// files matching its name). Right after read_reduced_drawing.
+std::string startup_failure_text(StartupStatus status);
 
 }  // namespace zota

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/named_file.h"
+
 namespace zota {
 
 int load_font(const std::string& path, TextFont& font) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(path, opened);
     if (!file) return 0;
     std::array<std::uint8_t, font_file_size> bytes;
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);

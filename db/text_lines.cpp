@@ -1,14 +1,17 @@
 #include "db/text_lines.h"
 
-#include <cerrno>
 #include <cstdio>
+
+#include "db/named_file.h"
 
 namespace zota {
 
 TextFileStatus read_text_file(const std::string& path, std::string& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return errno == ENOENT ? TextFileStatus::missing : TextFileStatus::unreadable;
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(path, opened);
+    if (!file)
+        return opened == NamedOpen::missing ? TextFileStatus::missing : TextFileStatus::unreadable;
     char buffer[8192];
     TextFileStatus status = TextFileStatus::ok;
     for (;;) {

@@ -16,8 +16,10 @@ enum class TextFileStatus {
     ok,          // read completely
     too_long,    // the first text_file_limit bytes were read; the file goes on
     missing,     // no file of that name
-    unreadable,  // it exists but cannot be opened or read (a folder, no permission, I/O error)
+    unreadable,  // it exists but cannot be opened or read (a folder, a pipe, no permission, an
+                 // I/O error, several files matching in case: db/named_file.h)
 };
+// Finds the file as db/named_file.h does (its name as given, else in another case).
 TextFileStatus read_text_file(const std::string& path, std::string& bytes);
 
 // Lines of a text in memory. A line ends at "\n" or at the end of the text; a "\r" at its end

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "db/named_file.h"
 #include "drc/check_language.h"
 #include "drc/parallel.h"
 #include "drc/program.h"
@@ -65,6 +66,19 @@ bool BatchDisplay::poll_abort() {
     return sys::interrupt_requested();
 }
 
+namespace {
+
+// "zotadrc: the check file X cannot be opened", with the reason when it was refused.
+void report_unreadable(const char* what, const std::string& name) {
+    const std::string& problem = last_named_file_problem();
+    if (!problem.empty())
+        std::fprintf(stderr, "zotadrc: the %s cannot be opened: %s\n", what, problem.c_str());
+    else
+        std::fprintf(stderr, "zotadrc: the %s %s cannot be opened\n", what, name.c_str());
+}
+
+}  // namespace
+
 void BatchDisplay::fatal(const std::string& message) {
     end_progress_line();
     std::fprintf(out_, "%s\n", message.c_str());
@@ -74,7 +88,7 @@ int run_batch(const std::vector<std::string>& words) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
-        std::fprintf(stderr, "%s\n", startup_message(status));
+        std::fprintf(stderr, "%s\n", startup_failure_text(status).c_str());
         return batch_failed;
     }
     read_setup_file(setup_file_name, checker.setup);
@@ -96,20 +110,40 @@ int run_batch(const std::vector<std::string>& words) {
             return batch_failed;
         }
     }
+    const std::string destination_given = checker.setup[summary_destination_field];
     normalise_setup(checker.setup, checker.q, setup_context(checker));
     if (checker.setup[cell_name_field] == "???") {
         std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
         return batch_failed;
     }
+    if (checker.setup[summary_destination_field].empty()) {
+        // The screen lets a run go to nowhere and shows its flags; a batch run that writes no
+        // summary leaves nothing behind, which a script must not take for a clean check.
+        if (destination_given.empty())
+            std::fprintf(stderr,
+                         "zotadrc: the summary destination is empty, so no summary "
+                         "would be written (destination=FILE writes one)\n");
+        else
+            std::fprintf(stderr,
+                         "zotadrc: summary destination '%s' is neither FILE nor a ready printer, "
+                         "so no summary would be written (destination=FILE writes one)\n",
+                         destination_given.c_str());
+        return batch_failed;
+    }
+    const std::string check_file = checker.setup[check_file_field];
+    const std::string start_given = checker.setup[starting_check_field];
+    const std::string summary_file = checker.setup[summary_file_field];
     sys::catch_interrupt_key();
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
     switch (result.end) {
         case RunEnd::check_file_missing:
-            std::fprintf(stderr, "zotadrc: the check file cannot be opened\n");
+            report_unreadable("check file", check_file);
             return batch_failed;
         case RunEnd::no_summary:
-            std::fprintf(stderr, "zotadrc: the summary cannot be opened\n");
+            report_unreadable("summary", checker.setup[summary_destination_field] == "FILE"
+                                             ? summary_file
+                                             : checker.setup[summary_destination_field]);
             return batch_failed;
         case RunEnd::cell_missing:
             std::fprintf(stderr, "zotadrc: no cell of that name in CELLS5.DBD\n");
@@ -126,6 +160,11 @@ int run_batch(const std::vector<std::string>& words) {
             return batch_failed;
         case RunEnd::completed:
             break;
+    }
+    if (result.checks == 0) {
+        std::fprintf(stderr, "zotadrc: no check was run: %s has no check %s\n", check_file.c_str(),
+                     start_given.c_str());
+        return batch_failed;
     }
     std::fprintf(stderr, "Completed!  %ld Flags in %d Checks\n", result.flags, result.checks);
     return result.flags > 0 || result.errors > 0 ? batch_flagged : batch_clean;

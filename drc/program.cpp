@@ -15,8 +15,8 @@
 #include "platform/console.h"
 #include "platform/host_checks.h"
 #include "platform/keys.h"
+#include "platform/program_start.h"
 #include "platform/screen.h"
-#include "platform/script.h"
 #include "platform/system.h"
 
 namespace zota::drc {
@@ -42,14 +42,42 @@ namespace {
 constexpr const char* usage =
     "usage: zotadrc [--script FILE]\n"
     "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
-    "FIELD: cell check summary destination start finish hcpy pause hcpyline\n"
-    "       resolution distance left bottom\n";
+    "The layer logic design rule checker, on the drawing directory (the current directory,\n"
+    "with FORM.DBD, CELLS5.DBD and CONSTS5.DBD). Without arguments it shows its setup screen\n"
+    "on the terminal (or in a window, or headless with a script) and its runs on a pixel\n"
+    "screen, which needs a display (DISPLAY or WAYLAND_DISPLAY) or ZOTA_SCREEN=headless; F10\n"
+    "runs, Esc leaves, and the setup is kept in ZOTADRC.SET.\n"
+    "\n"
+    "  --batch        run what F10 runs with ZOTADRC.SET, without a screen; progress, flags\n"
+    "                 and errors on standard error, Ctrl+C stops and keeps the resume point\n"
+    "  --threads=N    after --batch: worker threads for checks whose tiles are independent\n"
+    "  FIELD=VALUE    after --batch: a setup field, kept in ZOTADRC.SET like a typed one;\n"
+    "                 FIELD is one of cell check summary destination start finish hcpy pause\n"
+    "                 hcpyline resolution distance left bottom\n"
+    "  --script FILE  play FILE instead of the keyboard and mouse, headless\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Environment:\n"
+    "  ZOTADRIVE              the folder standing for the product drive (ZOTADRIVE/ZOTA5)\n"
+    "  ZOTA_SCRIPT            a script, as --script\n"
+    "  ZOTA_CONSOLE           headless, terminal or window: where the setup screen is shown\n"
+    "  ZOTA_SCREEN=headless   the run's pixel screen without a window\n"
+    "  ZOTADRC_THREADS        worker threads, as --threads (default: every core)\n"
+    "  ZOTA_LPT1..ZOTA_LPT3   a file, or |command, standing for a printer port\n"
+    "  ZOTA_FIXED_TIME        fix the date and time, for repeatable files\n"
+    "\n"
+    "Exit status: 0 the run completed without flags (or the setup screen was left); 1 it\n"
+    "completed with flags or errors (or the program could not start: a drawing file missing,\n"
+    "no screen); 2 a batch run that could not run (a drawing file missing, a bad setting, a\n"
+    "cell or check file that cannot be found, no summary written, no check run), met a fatal\n"
+    "error or was stopped with Ctrl+C, or a bad command line or script; 3 a script that ran\n"
+    "out without the program leaving.\n";
 
 int interactive() {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
-        std::printf("%s\n", startup_message(status));
+        std::printf("%s\n", startup_failure_text(status).c_str());
         return 1;
     }
     // The runs need a graphics screen: a window needs a display, a headless run nothing.
@@ -57,7 +85,10 @@ int interactive() {
         std::printf("VGA or SVGA Required!\n");
         return 1;
     }
-    if (!console::open_console()) return 1;
+    if (!console::open_console()) {
+        std::fprintf(stderr, "zotadrc: no text screen to show the setup on (try --batch)\n");
+        return 1;
+    }
     // Out of a script, ESC leaves the setup screen (saving the setup), as a user would; a key
     // also ends a pause or the completed message.
     console::set_end_of_script_keys({keys::escape});
@@ -107,7 +138,7 @@ int interactive() {
 }  // namespace
 
 int zotadrc_main(int argc, char** argv) {
-    platform::take_script_argument(argc, argv);
+    platform::start_program(argc, argv, usage, {"--batch", "--threads="});
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) return interactive();
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});

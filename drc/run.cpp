@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "drc/interpreter.h"
 #include "drc/map_files.h"
@@ -286,7 +287,8 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
 
 RunResult run_checks(Checker& checker, RunDisplay& display) {
     Setup& setup = checker.setup;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(setup[check_file_field].c_str(), "rb"));
+    NamedOpen opened = NamedOpen::ok;
+    std::unique_ptr<std::FILE, FileCloser> file(open_named_file(setup[check_file_field], opened));
     if (!file) {
         setup[check_file_field] = "???.CHK";
         return {RunEnd::check_file_missing};

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "db/named_file.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/setup_form.h"
 #include "platform/system.h"
@@ -95,11 +97,27 @@ void listing_page(int check_number, const CheckDefinition& check, const CheckQua
     console::draw_form_status("SPACE=Next  ESC=Return");
 }
 
+// F2 with a check file that cannot be read says so on the status line for a moment, instead
+// of showing nothing.
+void show_unreadable_check_file(const std::string& name, NamedOpen opened) {
+    const std::string text = opened == NamedOpen::refused ? last_named_file_problem()
+                             : opened == NamedOpen::missing
+                                 ? "Check File " + name + " Not Found!"
+                                 : "Check File " + name + " Cannot be Read!";
+    console::draw_form_status(text.substr(0, 76));
+    console::pause_ticks(36);
+    console::draw_form_status(setup_status);
+}
+
 }  // namespace
 
 void list_checks(const Checker& checker) {
-    std::FILE* file = std::fopen(checker.setup[check_file_field].c_str(), "rb");
-    if (!file) return;
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(checker.setup[check_file_field], opened);
+    if (!file) {
+        show_unreadable_check_file(checker.setup[check_file_field], opened);
+        return;
+    }
     CheckReader reader(file);
     // The listing carries resolution and distance from check to check as a run would, on a
     // copy: looking at the checks must not change the next run.
@@ -149,8 +167,14 @@ void run_shell_command() {
         }
     }
     console::print("\n");
-    // The command the user typed is run as typed: running it is the job.
-    if (!command.empty()) sys::run_command(command);
+    if (!command.empty()) {
+        // The command the user typed is run as typed: running it is the job. What it writes
+        // is shown here, where the user looks until the key below; left to the terminal it
+        // would be behind the screen, or wiped when the screen comes back.
+        std::string output;
+        sys::run_command_captured(command, sys::Capture::output_and_errors, output);
+        console::print(platform::printable_output(output));
+    }
     console::print("\nPress any key to Return to DRC ...");
     console::read_form_key();
     console::show_cursor(false);

@@ -27,7 +27,8 @@ SetupExit run_setup_screen(Checker& checker);
 // next page or check, ESC returns. Reading for the listing changes nothing of the run.
 void list_checks(const Checker& checker);
 
-// F3: asks for a command, runs it as typed through the shell, waits for a key.
+// F3: asks for a command, runs it as typed through the shell with its output shown on the
+// console, waits for a key.
 void run_shell_command();
 
 // F4: empties Resolution=, Distance=, Area Left= and Area Bottom=.

@@ -1,7 +1,8 @@
 #include "drc/summary.h"
 
-#include <cerrno>
 #include <cstdio>
+
+#include "db/named_file.h"
 
 namespace zota::drc {
 
@@ -12,8 +13,9 @@ SummaryOutput::~SummaryOutput() {
 bool SummaryOutput::open_file(const std::string& path) {
     close();
     failed_ = false;
-    std::FILE* old = std::fopen(path.c_str(), "rb");
-    if (!old && errno != ENOENT) return false;
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* old = open_named_file(path, opened);
+    if (!old && opened != NamedOpen::missing) return false;
     if (!file_.open(path)) {
         if (old) std::fclose(old);
         return false;

@@ -80,7 +80,7 @@ int run_batch(const std::vector<std::string>& overrides) {
     Drawing drawing;
     const StartupStatus status = load_drawing(drawing);
     if (status != StartupStatus::ok) {
-        std::fprintf(stderr, "%s\n", startup_message(status));
+        std::fprintf(stderr, "%s\n", startup_failure_text(status).c_str());
         return batch_failed;
     }
     Setup setup = default_setup();
@@ -103,13 +103,8 @@ int run_batch(const std::vector<std::string>& overrides) {
     const RunStatus result = compiler.compile_cell(setup);
     if (store.ran_out_of_memory) std::fprintf(stderr, "Not Enough Memory for Drawing Objects!\n");
     if (result != RunStatus::completed) return batch_failed;
-    if (!known) {
-        // The interactive run says nothing here and writes only the error total; a script
-        // must not take a run that wrote no circuit for a clean one.
-        std::fprintf(stderr, "zotacir: cell %s is not in %s; no circuit written\n",
-                     setup.values[cell_name_field].c_str(), directory_file_name);
-        return batch_failed;
-    }
+    // The run said so (Cell ... is Not in CELLS5.DBD!) and wrote only the error total.
+    if (!known) return batch_failed;
     return compiler.errors() == 0 ? batch_clean : batch_errors;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "db/cell_directory.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "extract/node_passes.h"
 #include "extract/shapes.h"
@@ -107,8 +109,14 @@ void Compiler::find_global_symbols() {
 
 void Compiler::copy_include_file(const std::string& name) {
     if (name.empty()) return;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file) return;
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(name, opened);
+    if (!file) {
+        // Skipped without a word when it is not there; a file refused (a pipe, several
+        // spellings of the name) is an error the user must hear of.
+        if (opened == NamedOpen::refused) error(last_named_file_problem(), ErrorStyle::normal);
+        return;
+    }
     char buffer[1 << 15];
     std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
     // A folder opens but reads nothing: it is no include file.
@@ -226,6 +234,10 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
         const bool cir_failed = write_failed(circuit_, cir_name);
         const bool lst_failed = write_failed(node_list_, lst_name);
         if (cir_failed || lst_failed) status = RunStatus::failed;
+    } else {
+        // Nothing is compiled and the error list gets only its total: a run that wrote no
+        // circuit must not pass for one that did.
+        display_.show_failure("Cell " + name + " is Not in " + directory_file_name + "!");
     }
     if (status == RunStatus::completed && !destination.empty()) {
         char total[32];

@@ -12,7 +12,7 @@
 #include "extract/setup_screen.h"
 #include "platform/console.h"
 #include "platform/keys.h"
-#include "platform/script.h"
+#include "platform/program_start.h"
 #include "platform/system.h"
 
 namespace zota::extract {
@@ -22,14 +22,37 @@ namespace {
 constexpr const char* usage =
     "usage: zotacir [--script FILE]\n"
     "       zotacir --batch [FIELD=VALUE ...]\n"
-    "FIELD: cell header footer layers capacitance named connector device parameter\n"
-    "       opens shorts floats devices prefix errors\n";
+    "The SPICE circuit file compiler, on the drawing directory (the current directory, with\n"
+    "FORM.DBD, CELLS5.DBD and CONSTS5.DBD). Without arguments it shows its setup screen on\n"
+    "the terminal (or in a window, or headless with a script); F10 runs, Esc leaves, and the\n"
+    "setup is kept in ZOTACIR.SET.\n"
+    "\n"
+    "  --batch        run what F10 runs with ZOTACIR.SET, without a screen; progress and\n"
+    "                 errors on standard error, Ctrl+C stops; ZOTACIR.SET is not changed\n"
+    "  FIELD=VALUE    after --batch: a setup field for this run; FIELD is one of\n"
+    "                 cell header footer layers capacitance named connector device parameter\n"
+    "                 opens shorts floats devices prefix errors\n"
+    "  --script FILE  play FILE instead of the keyboard and mouse, headless\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Environment:\n"
+    "  ZOTADRIVE              the folder standing for the product drive (ZOTADRIVE/ZOTA5)\n"
+    "  ZOTA_SCRIPT            a script, as --script\n"
+    "  ZOTA_CONSOLE           headless, terminal or window: where the setup screen is shown\n"
+    "  ZOTA_LPT1..ZOTA_LPT3   a file, or |command, standing for a printer port\n"
+    "  ZOTA_FIXED_TIME        fix the date and time, for repeatable files\n"
+    "\n"
+    "Exit status: 0 the run completed without errors (or the setup screen was left); 1 it\n"
+    "completed with errors (or the program could not start: a drawing file missing, no\n"
+    "screen); 2 a batch run that could not run (a drawing file missing, a bad setting, a cell\n"
+    "not in CELLS5.DBD, an output that cannot be written) or was stopped with Ctrl+C, or a\n"
+    "bad command line or script; 3 a script that ran out without the program leaving.\n";
 
 int interactive() {
     Drawing drawing;
     const StartupStatus status = load_drawing(drawing);
     if (status != StartupStatus::ok) {
-        std::printf("%s\n", startup_message(status));
+        std::printf("%s\n", startup_failure_text(status).c_str());
         return 1;
     }
     ObjectStore store(StoreLayout::extractor, HeapRule::tool);
@@ -68,7 +91,7 @@ int interactive() {
 }  // namespace
 
 int zotacir_main(int argc, char** argv) {
-    platform::take_script_argument(argc, argv);
+    platform::start_program(argc, argv, usage, {"--batch"});
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) return interactive();
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});

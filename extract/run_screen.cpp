@@ -81,6 +81,8 @@ void ConsoleRunDisplay::message_box(const std::string& text, std::uint8_t attrib
     const int width = static_cast<int>(shown.size()) + 4;
     const int left = 41 - width / 2;
     console::fill(left, message_row - 1, left + width - 1, message_row + 1, ' ', attribute);
+    console::draw_form_frame_lines(left, message_row - 1, left + width - 1, message_row + 1,
+                                   attribute);
     console::put_text(left + 2, message_row, shown, attribute);
 }
 

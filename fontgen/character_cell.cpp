@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 
 namespace zota::fontgen {
 
@@ -19,7 +20,8 @@ bool read_character_cell(std::FILE* file, CharacterCell& cell) {
 }
 
 bool read_character_cell(const std::string& path, CharacterCell& cell) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = open_named_file(path, opened);
     if (!file) return false;
     const bool ok = read_character_cell(file, cell);
     std::fclose(file);

@@ -1,6 +1,7 @@
 #include "fontgen/font_maker.h"
 
 #include "db/atomic_file.h"
+#include "db/named_file.h"
 #include "fontgen/character_cell.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -134,6 +135,7 @@ int run_font_maker(const std::vector<std::string>& words) {
         CharacterCell cell;
         if (!read_character_cell(cell_file_name(name), cell)) {
             print("Character BP5 File is Missing or Incorrect!\n");
+            if (!last_named_file_problem().empty()) print(last_named_file_problem() + "\n");
             console::pause_ticks(error_pause);
             continue;
         }

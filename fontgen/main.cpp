@@ -5,10 +5,32 @@
 
 #include "fontgen/font_maker.h"
 #include "platform/console.h"
-#include "platform/script.h"
+#include "platform/program_start.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: fontgen [--script FILE] [FONTFILE]\n"
+    "The font maker: asks for a character cell (NAME.BP5 of the current directory, drawn in\n"
+    "the editor) and the key of its character, and installs it into the text font file, on\n"
+    "the terminal (or in a window, or headless with a script). An empty name ends.\n"
+    "\n"
+    "  FONTFILE       the font file to make or change; default TFF.DBD\n"
+    "  --script FILE  play FILE instead of the keyboard, headless\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Environment:\n"
+    "  ZOTA_SCRIPT            a script, as --script\n"
+    "  ZOTA_CONSOLE           headless, terminal or window: where the questions are shown\n"
+    "\n"
+    "Exit status: 0 done; 1 the font file has the wrong length; 2 no text screen could be\n"
+    "opened, or a bad command line or script; 3 a script that ran out without the program\n"
+    "leaving.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    zota::platform::take_script_argument(argc, argv);
+    zota::platform::start_program(argc, argv, usage);
     if (!zota::console::open_console()) {
         std::fprintf(stderr, "fontgen: no text screen could be opened\n");
         return zota::fontgen::font_maker_no_console;

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/named_files.h"
+
 namespace zota::help {
 
 const PrimaryTopic& HelpIndex::primary(int p) const {
@@ -86,7 +88,8 @@ void HelpFile::close() {
 }
 
 HelpOpen HelpFile::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    NamedOpen opened = NamedOpen::ok;
+    std::FILE* file = sys::open_named_file(path, opened);
     if (!file) {
         close();
         return HelpOpen::not_found;

@@ -8,6 +8,7 @@
 #include "help/topic_view.h"
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/named_files.h"
 
 namespace zota::help {
 
@@ -297,6 +298,8 @@ int run_viewer(const std::vector<std::string>& words) {
             if (mouse) console::show_mouse(false);
             clear_screen();
             teletype(opened == HelpOpen::not_found ? no_file_message : wrong_format_message);
+            if (!sys::last_named_file_problem().empty())
+                teletype("\n" + sys::last_named_file_problem());
             teletype(opened == HelpOpen::not_found ? std::string(usage_text) : file_rules_text());
             teletype(press_to_exit);
             wait_any_key();

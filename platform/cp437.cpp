@@ -154,4 +154,31 @@ char32_t next_utf8(const std::string& text, std::size_t& at) {
     return u;
 }
 
+std::string printable_output(const std::string& bytes, int highest) {
+    std::string out;
+    std::size_t line_start = 0;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes[at] == '\r') {
+            ++at;
+            if (at < bytes.size() && bytes[at] == '\n') continue;
+            out.resize(line_start);
+            continue;
+        }
+        const char32_t c = next_utf8(bytes, at);
+        if (c == '\n') {
+            out += '\n';
+            line_start = out.size();
+        } else if (c == '\t') {
+            do
+                out += ' ';
+            while ((out.size() - line_start) % 8 != 0);
+        } else if (c >= 32 && c != 127) {
+            const int code = unicode_to_cp437(c);
+            out += code >= 32 && code <= highest ? static_cast<char>(code) : '?';
+        }
+    }
+    return out;
+}
+
 }  // namespace zota::platform

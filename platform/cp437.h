@@ -24,4 +24,13 @@ std::string cp437_to_utf8(const std::string& text);
 // sequence gives U+FFFD and advances by one byte, so any bytes are consumed safely.
 char32_t next_utf8(const std::string& text, std::size_t& at);
 
+// What an outside program wrote (UTF-8 or plain bytes), as text for a screen: each character
+// becomes its code page character, '?' where the code page has none or the bytes are no
+// UTF-8, and any code above `highest` ('?' too: the pixel screen's text cells have no glyphs
+// above 127). A tab becomes blanks up to the next multiple of 8; CR LF is a line end; a lone
+// CR starts its line again (a progress line shows its last state); other control characters
+// are dropped, and no screen symbol below 32 is made, so the result holds only characters
+// from 32 up and '\n'.
+std::string printable_output(const std::string& bytes, int highest = 255);
+
 }  // namespace zota::platform

@@ -49,7 +49,8 @@ std::string apply_setup_setting(std::string_view word, std::span<const SetupFiel
         if (ascii_upper(key) != ascii_upper(field.key)) continue;
         if (value.size() > static_cast<std::size_t>(field.max_length))
             return "the value of '" + std::string(key) + "' is longer than " +
-                   std::to_string(field.max_length) + " characters";
+                   std::to_string(field.max_length) +
+                   (field.max_length == 1 ? " character" : " characters");
         values[k] = std::string(value);
         return "";
     }

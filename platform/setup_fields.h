@@ -39,7 +39,7 @@ bool write_setup_values_file(const std::string& path, std::span<const std::strin
 // Applies "KEY=VALUE" (KEY one of the fields' keys, without regard to case) to its value.
 // Returns an empty string on success, otherwise what is wrong with the word: "'WORD' is not
 // of the form FIELD=VALUE", "'KEY' is not a setup field", "the value of 'KEY' is longer than
-// N characters" (N the field's max_length).
+// N characters" (N the field's max_length; "1 character").
 std::string apply_setup_setting(std::string_view word, std::span<const SetupField> fields,
                                 std::span<std::string> values);
 

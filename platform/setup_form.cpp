@@ -53,8 +53,7 @@ void draw_form_title(int column, int row, const std::string& title) {
     put_text(column, row, title, attr(0, 7));
 }
 
-void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title) {
-    const std::uint8_t line = panel(7);
+void draw_form_frame_lines(int column1, int row1, int column2, int row2, std::uint8_t line) {
     fill(column1, row1, column2, row1, horizontal, line);
     fill(column1, row2, column2, row2, horizontal, line);
     fill(column1, row1, column1, row2, vertical, line);
@@ -63,6 +62,10 @@ void draw_form_box(int column1, int row1, int column2, int row2, const std::stri
     put_cell(column2, row1, top_right, line);
     put_cell(column1, row2, bottom_left, line);
     put_cell(column2, row2, bottom_right, line);
+}
+
+void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title) {
+    draw_form_frame_lines(column1, row1, column2, row2, panel(7));
     draw_form_title(column1 + 2, row1, title);
 }
 

@@ -34,6 +34,8 @@ void draw_form_title(int column, int row, const std::string& title);
 // A single-line box from (column1, row1) to (column2, row2) on the panel, with its title on
 // the top line from column1 + 2.
 void draw_form_box(int column1, int row1, int column2, int row2, const std::string& title);
+// The single-line frame of such a box alone, in `attribute` (a message box draws its own).
+void draw_form_frame_lines(int column1, int row1, int column2, int row2, std::uint8_t attribute);
 // Row 25 in white on blue with `text` from column 3 (column 1 may hold a program's mark).
 void draw_form_status(const std::string& text);
 // F8 on a setup screen: `text` (the memory line) at the right end of row 25, in white on blue,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -199,7 +200,7 @@ int wait_for(pid_t pid) {
 // `input` is not negative it becomes the child's standard input. Returns the process id, or
 // -1 when no process could be made; 0 when the shell could not be run.
 pid_t spawn_shell(const std::string& line, int input, int close_in_child,
-                  const sigset_t& child_mask) {
+                  const sigset_t& child_mask, int output = -1, bool errors_only = false) {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_init(&attributes);
@@ -217,6 +218,11 @@ pid_t spawn_shell(const std::string& line, int input, int close_in_child,
         posix_spawn_file_actions_addclose(&actions, input);
     }
     if (close_in_child >= 0) posix_spawn_file_actions_addclose(&actions, close_in_child);
+    if (output >= 0) {
+        if (!errors_only) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output);
+    }
     std::string command = line;
     char shell[] = "/bin/sh";
     char dash_c[] = "-c";
@@ -233,7 +239,46 @@ constexpr long fixed_figure_k = 524288;
 
 }  // namespace
 
-int run_command(const std::string& command_line) {
+namespace {
+
+constexpr std::size_t capture_limit = 64 * 1024;
+
+void keep_captured(std::string& captured, const char* bytes, std::size_t count) {
+    captured.append(bytes, count);
+    if (captured.size() > capture_limit) captured.erase(0, captured.size() - capture_limit);
+}
+
+// Reads what the program writes into `captured` until the stream ends or the program has ended
+// and nothing more is there (a child left running in the background may hold the stream open
+// for ever); then the program's status.
+int collect_output(pid_t pid, int fd, std::string& captured) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    char buffer[4096];
+    int status = -2;  // not yet ended
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int r = ::poll(&ready, 1, status == -2 ? 50 : 0);
+        if (r > 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                keep_captured(captured, buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        } else if (r < 0 && errno != EINTR) {
+            break;
+        }
+        if (status != -2) break;  // ended, and nothing more came at once
+        int wait_status = 0;
+        const pid_t w = ::waitpid(pid, &wait_status, WNOHANG);
+        if (w == pid) status = status_of(wait_status);
+        if (w < 0 && errno != EINTR) status = -1;
+    }
+    return status == -2 ? wait_for(pid) : status;
+}
+
+int run_shell(const std::string& command_line, bool capture, bool errors_only,
+              std::string* captured) {
     if (command_line.find('\0') != std::string::npos) return -1;
     const bool screen_open = screen::screen_is_open();
     const bool console_open = console::console_is_open();
@@ -256,12 +301,16 @@ int run_command(const std::string& command_line) {
     sigaddset(&child_only, SIGCHLD);
     sigprocmask(SIG_BLOCK, &child_only, &old_mask);
 
+    int ends[2] = {-1, -1};
+    if (capture && ::pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
     int result = -1;
-    const pid_t pid = spawn_shell(command_line, -1, -1, old_mask);
+    const pid_t pid = spawn_shell(command_line, -1, ends[0], old_mask, ends[1], errors_only);
+    if (ends[1] >= 0) ::close(ends[1]);
     if (pid > 0)
-        result = wait_for(pid);
+        result = ends[0] >= 0 ? collect_output(pid, ends[0], *captured) : wait_for(pid);
     else if (pid == 0)
         result = 127;
+    if (ends[0] >= 0) ::close(ends[0]);
 
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
@@ -269,6 +318,17 @@ int run_command(const std::string& command_line) {
     if (console_open) console::resume();
     if (screen_open) screen::resume();
     return result;
+}
+
+}  // namespace
+
+int run_command(const std::string& command_line) {
+    return run_shell(command_line, false, false, nullptr);
+}
+
+int run_command_captured(const std::string& command_line, Capture what, std::string& captured) {
+    captured.clear();
+    return run_shell(command_line, true, what == Capture::errors, &captured);
 }
 
 std::string quote_argument(const std::string& text) {

@@ -15,6 +15,15 @@ namespace zota::sys {
 // line holds a NUL byte, which no command line can carry).
 int run_command(const std::string& command_line);
 
+// As run_command, with what the program writes taken into `captured` instead of reaching the
+// caller's terminal, so that a program with a screen of its own can show it there: its standard
+// output and standard error in the order written (Capture::output_and_errors), or its standard
+// error alone (Capture::errors; its standard output is the caller's). The last 64 KiB are kept.
+// Once the program has ended, what is there is taken and a background child of it that holds
+// the stream open is not waited for. When no pipe can be made the program runs uncaptured.
+enum class Capture { output_and_errors, errors };
+int run_command_captured(const std::string& command_line, Capture what, std::string& captured);
+
 // One shell word that stands for exactly `text`, whatever it holds (blanks, quotes, ;, $(),
 // backquotes, newlines), for arguments taken from typed answers: `text` in single quotes, each
 // single quote inside written as '"'"'. The result never holds a backslash of its own, so

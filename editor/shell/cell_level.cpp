@@ -1,8 +1,8 @@
 // The cell level, opening cells and the exit.
 #include <cstdio>
-#include <filesystem>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
@@ -23,15 +23,19 @@ constexpr int new_rank_width = 2;
 
 enum class CellAction { poll, restart, quit };
 
+// In any case of its name, as a read finds it: a file there in other letters is there.
 bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
+    return named_file_exists(path);
 }
 
 // "Creating Cell ... New Cell Rank ?": asked again, one line higher each time, while the
-// answer is above 15 or below 0. 0, an empty answer or Esc gives up (0).
+// answer is above 15 or below 0. 0, an empty answer or Esc gives up (0). At the cell level the
+// question may climb out of the dialog area up to the row under the top band (the screen is
+// drawn again once the cell is open or given up); on the one-row dialog line it stays there.
 int ask_new_rank(Editor& e) {
     Dialog& d = e.dialog;
+    const bool one_row = d.dialog_area_first == d.dialog_area_last;
+    const int highest = one_row ? d.dialog_area_first : cell_screen(e.geometry).top_band() + 1;
     int row = d.text_row;
     for (;;) {
         d.text_row = row;
@@ -40,7 +44,7 @@ int ask_new_rank(Editor& e) {
         if (d.answer.escaped || d.answer.answer_text.empty()) return 0;
         int rank = d.answer.answer_int;
         if (rank >= 0 && rank <= max_rank) return rank;
-        row = std::max(row - 1, d.dialog_area_first);
+        row = std::max(row - 1, highest);
     }
 }
 

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/shell/cell_menu_support.h"
 #include "editor/shell/editor.h"
@@ -207,8 +207,7 @@ int say_warning(Editor& e, const char* message) {
 bool has_instances_file(const Editor& e, int cell) {
     const CellEntry* c = e.directory.entry(cell);
     if (!c) return false;
-    std::error_code error;
-    return std::filesystem::exists(instances_file_name("", c->name), error);
+    return named_file_exists(instances_file_name("", c->name));
 }
 
 int list_cells(Editor& e) {
@@ -484,19 +483,34 @@ void show_cell_summary(Editor& e, int cell, ObjectStore& store, const std::strin
         const std::array<int, 65>* counts;
     };
     const Block blocks[] = {{"Boxes:", &boxes}, {"Paths:", &paths}, {" Text:", &texts}};
-    for (int j = 1; j <= 10; ++j) {
-        std::snprintf(text, sizeof text, "%d", j);
-        say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text,
-               attr::make(colour::yellow, 8));
-    }
-    listing_newline(e, 1);
-    for (const Block& b : blocks) {
-        next_listing_row(e, title);
+    auto column_header = [&] {
+        for (int j = 1; j <= 10; ++j) {
+            std::snprintf(text, sizeof text, "%d", j);
+            say_at(e.dialog, e.dialog.text_left + 7 * j, e.dialog.text_row, 0, text,
+                   attr::make(colour::yellow, 8));
+        }
+        listing_newline(e, 1);
+    };
+    auto block_heading = [&](const Block& b) {
         say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, b.heading,
                attr::make(colour::light_cyan, 8));
         listing_newline(e, 1);
+    };
+    // A page that is full goes on under the title, the column header and, inside a block, its
+    // heading again, so that every count on every page can be read.
+    auto next_row = [&](const Block* inside) {
+        if (!listing_page_full(e)) return;
+        open_listing(e);
+        listing_title(e, title);
+        column_header();
+        if (inside) block_heading(*inside);
+    };
+    column_header();
+    for (const Block& b : blocks) {
+        next_row(nullptr);
+        block_heading(b);
         for (int tens = 0; tens <= 6; ++tens) {
-            next_listing_row(e, title);
+            next_row(&b);
             layer_count_row(e, tens, *b.counts);
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "db/text_font.h"
 #include "editor/shell/cell_menu.h"
 #include "editor/shell/cell_menu_support.h"
@@ -18,12 +19,13 @@ namespace {
 constexpr int max_rank_passes = 17;
 constexpr int path_width = 40;
 
+// A cell's files are the ones a read finds, in whatever case their names are on the disk.
 bool remove_file(const std::string& path) {
-    return std::remove(path.c_str()) == 0;
+    return std::remove(name_to_replace(path).c_str()) == 0;
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(name_to_replace(from).c_str(), to.c_str()) == 0;
 }
 
 std::int32_t scaled(std::int32_t value, double multiplier) {

@@ -276,6 +276,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
     screen::mouse_presses(0);
     screen::mouse_presses(1);
     show_pointer(e);
+    int left = 0, right = 0;  // button presses read and not yet acted on
     for (;;) {
         long now = screen::tick_count();
         if (now - e.idle_since > static_cast<long>(e.auto_backup_minutes) * ticks_per_minute) {
@@ -287,6 +288,20 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         }
         track_pointer(e);
         int key = poll_key_code();
+        // A right press in the drawing area switches the drawing menus as soon as it is read,
+        // before the clock or the keyboard is looked at again: whatever comes next (a script's
+        // next event, a shot) finds the other menu on the screen.
+        const int pressed_left = screen::mouse_presses(0), pressed_right = screen::mouse_presses(1);
+        left += pressed_left;
+        right += pressed_right;
+        if (pressed_left + pressed_right > 0) e.idle_since = now;
+        if (right > 0 && command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y) < 0 &&
+            pointer_in_drawing(e)) {
+            e.menu_page ^= 1;
+            forget_highlight(e);
+            paint_menu(e);
+            right = 0;
+        }
         int chosen = -1;
         bool by_key = false;
         std::vector<std::string> answers;
@@ -355,19 +370,13 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
                 }
             }
         }
-        int left = screen::mouse_presses(0), right = screen::mouse_presses(1);
-        if (left + right > 0) e.idle_since = screen::tick_count();
         if (chosen < 0 && right > 0) {
             int code = command_at_pointer(e, e.pointer.pointer_x, e.pointer.pointer_y);
-            if (code >= 0) {
-                chosen = code;
-            } else if (pointer_in_drawing(e)) {
-                e.menu_page ^= 1;
-                forget_highlight(e);
-                paint_menu(e);
-            }
+            if (code >= 0) chosen = code;
         }
+        right = 0;
         if (chosen >= 0) {
+            left = 0;
             if (!choose_while_waiting(e, chosen, by_key, std::move(answers))) {
                 hide_pointer(e);
                 return PointWait::cancelled;
@@ -384,7 +393,8 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
             hide_pointer(e);
             return PointWait::point;
         }
-        if (key == 0 && left + right == 0) idle_step();
+        left = 0;
+        if (key == 0 && pressed_left + pressed_right == 0) idle_step();
     }
 }
 

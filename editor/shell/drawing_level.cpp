@@ -1,7 +1,6 @@
 // The drawing level: the loop over commands, saving the active cell and "UnDo".
-#include <filesystem>
-
 #include "db/cell_files.h"
+#include "db/named_file.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
 #include "editor/shell/editor.h"
@@ -17,9 +16,9 @@ namespace {
 constexpr unsigned whole_frame =
     frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields;
 
+// In any case of its name, as a read finds it: a file there in other letters is there.
 bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
+    return named_file_exists(path);
 }
 
 // Leaves the drawing level after saving, with `next` to be opened at once by the cell level

@@ -1,7 +1,9 @@
 #include "editor/shell/outside.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+
+#include "db/named_file.h"
 
 #include "editor/display/redraw.h"
 #include "editor/shell/cell_menu.h"
@@ -9,6 +11,7 @@
 #include "editor/shell/keyboard.h"
 #include "editor/shell/loops.h"
 #include "editor/shell/menus.h"
+#include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 
@@ -49,6 +52,42 @@ void print_on_both(int row, const char* text) {
                             15, 0);
     screen::present();
 }
+
+// A program's captured output as screen lines, each at most `columns` wide (longer lines go
+// on in the next), only the last `room` of them: what was written last is what the user
+// wants to read.
+std::vector<std::string> screen_lines(const std::string& output, int columns, int room) {
+    std::vector<std::string> lines;
+    const std::string text = platform::printable_output(output, 127);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t width = static_cast<std::size_t>(columns);
+        std::size_t piece = at;
+        do {
+            lines.push_back(text.substr(piece, std::min(width, end - piece)));
+            piece += width;
+        } while (piece < end);
+        at = end + 1;
+    }
+    if (room < 0) room = 0;
+    if (lines.size() > static_cast<std::size_t>(room))
+        lines.erase(lines.begin(), lines.end() - room);
+    return lines;
+}
+
+// Shows lines from `row` on, white on black; returns the row after them.
+int show_lines(const std::vector<std::string>& lines, int row) {
+    for (const std::string& line : lines) {
+        screen::draw_text_cells(1, row++, line.c_str(), static_cast<int>(line.size()), 15, 0);
+    }
+    screen::present();
+    return row;
+}
+
+// The reason of a failure stays up this long unless a key is pressed.
+constexpr long reason_ticks = 91;
 
 }  // namespace
 
@@ -102,10 +141,33 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     clear_screen(e.geometry);
     e.dialog.dialog_line_live = false;
     screen::present();
-    int status = sys::run_command(command_line);
+    // What the program writes goes to the screen the user is looking at: for "DOS" all of its
+    // output, read during the pause; for the others their errors, the reason of a failure.
+    // It is passed on to the editor's own streams too, where it went before.
+    std::string output;
+    const int status = sys::run_command_captured(
+        command_line, dos_pause ? sys::Capture::output_and_errors : sys::Capture::errors, output);
+    std::fputs(output.c_str(), dos_pause ? stdout : stderr);
+    const int prompt_rows = (status != 0) + (dos_pause ? 1 : 0);
     int row = 1;
-    if (status != 0) print_on_both(row++, not_available);
-    if (status != 0 && !dos_pause) pause_ticks(18);  // readable before the screen comes back
+    if (dos_pause || status != 0) {
+        std::vector<std::string> lines =
+            screen_lines(output, e.geometry.columns, e.geometry.rows - prompt_rows);
+        if (dos_pause) row = show_lines(lines, row);
+        if (status != 0) print_on_both(row++, not_available);
+        if (!dos_pause) row = show_lines(lines, row);
+        if (status != 0 && !dos_pause) {
+            // Readable before the screen comes back; a reason to read stays longer, until a
+            // key ends it.
+            if (lines.empty()) {
+                pause_ticks(18);
+            } else {
+                const long start = screen::tick_count();
+                while (screen::tick_count() - start < reason_ticks && poll_key_code() == 0)
+                    idle_step();
+            }
+        }
+    }
     if (dos_pause) {
         print_on_both(row, press_any_key);
         read_key_code();
@@ -137,8 +199,7 @@ bool reload_active_cell(Editor& e) {
     e.files.start_cell();
     bool ok = e.files.load_geometry(e.active_cell) == 0;
     if (ok && e.active_rank >= 2) {
-        std::error_code error;
-        if (std::filesystem::exists(instances_file_name("", e.active_name), error))
+        if (named_file_exists(instances_file_name("", e.active_name)))
             ok = e.files.load_instances(e.active_cell, 0) == 0;
     }
     if (!ok) {

@@ -11,11 +11,15 @@ struct Editor;
 
 // Runs a host command line (already mapped by sys::host_command, or typed for "DOS"): the
 // pointer is hidden, the screen cleared and the dialog line no longer live; the program runs
-// with the screen handed back to the text console; a non-zero result (or a program that
-// could not be started) prints "Not Available! "; with `dos_pause` "Press any key to Return to
-// ZOTA ... " is printed and a key awaited. The screen comes back with the palette of VMODE=
-// and the mouse reset. Returns the program's status (-1 when it could not be started).
-// The caller redraws its screen.
+// with the screen handed back to the text console. With `dos_pause` its output (standard
+// output and error) is shown on the cleared screen, its last lines when there are more than
+// fit; otherwise its standard error is taken. A non-zero result (or a program that could not
+// be started) prints "Not Available! ", for the other programs followed by what they wrote
+// on standard error (the shell's "not found"), which then stays until a key or about five
+// seconds. With `dos_pause` "Press any key to Return to ZOTA ... " is printed and a key
+// awaited. What was shown also goes to the editor's standard output or error. The screen
+// comes back with the palette of VMODE= and the mouse reset. Returns the program's status
+// (-1 when it could not be started). The caller redraws its screen.
 int run_outside_program(Editor& e, const std::string& command_line, bool dos_pause);
 
 // The suite form of a product command line, "\ZOTA5\PROG ARGS" with the drive prefix, as a

@@ -4,19 +4,43 @@
 #include <memory>
 
 #include "db/form.h"
+#include "db/named_file.h"
 #include "db/text_lines.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
 #include "editor/shell/message_sink.h"
 #include "platform/host_checks.h"
 #include "platform/keys.h"
+#include "platform/program_start.h"
 #include "platform/screen.h"
-#include "platform/script.h"
 #include "platform/system.h"
 
 namespace zota::editor {
 
 namespace {
+
+constexpr const char* editor_usage =
+    "usage: zota [--script FILE] [CELL]\n"
+    "The layout editor, on the drawing directory: the current directory, which holds\n"
+    "FORM.DBD (CELLS5.DBD and CONSTS5.DBD are written when missing).\n"
+    "\n"
+    "  CELL           open this cell of CELLS5.DBD at once (any case)\n"
+    "  --script FILE  play FILE instead of the keyboard and mouse, without a window\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Environment:\n"
+    "  ZOTADRIVE              the folder standing for the product drive (ZOTADRIVE/ZOTA5);\n"
+    "                         unset: the folder above the ZOTA5 folder holding zota\n"
+    "  ZOTA_SCRIPT            a script, as --script\n"
+    "  ZOTA_SCREEN=headless   the pixel screen without a window\n"
+    "  DISPLAY, WAYLAND_DISPLAY  the display the window opens on\n"
+    "  ZOTA_SCALE             whole-number scale of the window\n"
+    "  ZOTA_NO_MOUSE          a headless run without a mouse\n"
+    "  ZOTA_FIXED_TIME        fix the date and time, for repeatable files\n"
+    "\n"
+    "Exit status: 0 left normally; 1 a start-up failure (its message says which) or files\n"
+    "that could not be written at the exit; 2 a bad command line or script; 3 a script that\n"
+    "ran out without the editor leaving.\n";
 
 constexpr const char* default_colour_letters = "roygcbmw";
 constexpr int minimum_auto_backup_minutes = 10;
@@ -25,6 +49,15 @@ bool fail(const char* message) {
     std::fputs(message, stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    return false;
+}
+
+// A file that could not be read: its message, and the reason when the file was refused (not
+// an ordinary file, several files matching its name).
+bool fail_reading(const char* message) {
+    fail(message);
+    const std::string& problem = last_named_file_problem();
+    if (!problem.empty()) fail(problem.c_str());
     return false;
 }
 
@@ -58,7 +91,8 @@ bool start_editor(Editor& e) {
     auto on_command = [&e](std::string_view label, bool rescmd) {
         apply_onecmd_rescmd(e.menu_flags, label, rescmd);
     };
-    if (!read_form(e.form, default_font, on_command)) return fail(startup_message::form_missing);
+    if (!read_form(e.form, default_font, on_command))
+        return fail_reading(startup_message::form_missing);
     e.files.set_ram_disk(e.form.ram_disk);
     e.files.set_pool_folder(e.form.pool_dir);
     e.current_command = code_get;
@@ -71,7 +105,7 @@ bool start_editor(Editor& e) {
         if (!write_constants_file(e)) return fail(startup_message::constants_incorrect);
         constants = 1;
     }
-    if (constants != 1) return fail(startup_message::constants_incorrect);
+    if (constants != 1) return fail_reading(startup_message::constants_incorrect);
     apply_colour_letters(e);
     if (e.constants.auto_backup_minutes < minimum_auto_backup_minutes)
         e.constants.auto_backup_minutes = minimum_auto_backup_minutes;
@@ -79,7 +113,7 @@ bool start_editor(Editor& e) {
     e.pointer.x_multiplier = mickey_multiplier(e.constants.x_mickey_multiplier);
     e.pointer.y_multiplier = mickey_multiplier(e.constants.y_mickey_multiplier);
 
-    if (load_font(e.form.font_path, e.font) != 1) return fail(startup_message::font);
+    if (load_font(e.form.font_path, e.font) != 1) return fail_reading(startup_message::font);
     // The mouse is asked for before the screen opens, as the order of the checks has it; the
     // screen's own mouse is reset once it is open.
     if (!sys::mouse_present()) return fail(startup_message::mouse);
@@ -106,6 +140,12 @@ bool start_editor(Editor& e) {
     }
     centre_pointer(e);
     if (!read_directory(e.directory)) {
+        // A directory file that is there but was refused (a pipe, several spellings of its
+        // name) is not replaced by an empty one.
+        if (!last_named_file_problem().empty()) {
+            screen::close_screen();
+            return fail(last_named_file_problem().c_str());
+        }
         e.directory.clear();
         write_directory(e.directory);
     }
@@ -114,7 +154,7 @@ bool start_editor(Editor& e) {
 }
 
 int run_editor(int argc, char** argv) {
-    platform::take_script_argument(argc, argv);
+    platform::start_program(argc, argv, editor_usage);
     auto editor = std::make_unique<Editor>();
     Editor& e = *editor;
     DialogSink sink(e);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ TEST(Program, BatchExitStatuses) {
     const Case cases[] = {
         {false, "cell=top check=SP.CHK", 0},
         {true, "cell=TOP check=SP --threads=3", 1},
-        {true, "cell=TOP check=SP destination= summary=none.sum", 1},
+        {true, "cell=TOP check=sp", 1},  // sp.CHK is SP.CHK in another case
         {false, "cell=NOSUCH check=SP.CHK", 2},
         {false, "cell=TOP check=MISSING.CHK", 2},
         {false, "cell=TOP colour=red", 2},
@@ -95,6 +96,37 @@ TEST(Program, BatchExitStatuses) {
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
     }
     EXPECT_EQ(zota::test::run(zotadrc() + " --nonsense 2>/dev/null").status, 2);
+}
+
+TEST(Program, BatchRunThatWritesNoSummaryOrChecksNothingFails) {
+    struct Case {
+        const char* setup;  // ZOTADRC.SET before the run ("" none)
+        const char* arguments;
+        const char* said;
+        bool setup_kept;
+    };
+    const Case cases[] = {
+        // LPT1 is a printer that is never ready; the setup with its empty destination is not
+        // saved, so later runs do not go to nowhere either.
+        {"", "cell=TOP check=SP destination=LPT1", "'LPT1' is neither FILE nor a ready printer",
+         true},
+        {"TOP\nSP.CHK\nZOTADRC.SUM\n\n1\n1\nn\ny\n\n\n\n\n\n", "",
+         "the summary destination is empty", true},
+        {"", "cell=TOP check=SP start=5 finish=5", "SP.CHK has no check 5", false},
+    };
+    for (const Case& c : cases) {
+        zota::test::ScratchDir dir;
+        drawing_with_gap(true);
+        if (*c.setup) write_file("ZOTADRC.SET", c.setup);
+        const auto r = zota::test::run("ZOTA_LPT1=" + dir.file("no/such/folder/lp") + " " +
+                                       zotadrc() + " --batch " + c.arguments + " 2>&1");
+        EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Completed!"), std::string::npos) << r.output;
+        if (c.setup_kept) {
+            EXPECT_EQ(read_file("ZOTADRC.SET"), c.setup) << c.arguments;
+        }
+    }
 }
 
 TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
@@ -139,13 +171,14 @@ TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {
     EXPECT_NE(read_file("batch.err").find("Aborted!"), std::string::npos);
 }
 
-TEST(Program, ShellCommandRunsAsTyped) {
+TEST(Program, ShellCommandRunsAsTypedWithItsOutputOnTheScreen) {
     zota::test::ScratchDir dir;
     drawing_with_gap(false);
     write_file("session.txt",
                "key F3\n"
-               "type echo typed > SHELL.TXT; echo again >> SHELL.TXT\n"
+               "type echo typed > SHELL.TXT; echo again >> SHELL.TXT; echo seen; ls nothing\n"
                "key Enter\n"
+               "shot pause.txt\n"
                "key Space\n"
                "shot back.txt\n"
                "key Esc\n");
@@ -153,7 +186,48 @@ TEST(Program, ShellCommandRunsAsTyped) {
         zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("SHELL.TXT"), "typed\nagain\n");
+    // Until the key, the output and the errors of the command stay under its line.
+    const std::string pause = read_file("pause.txt");
+    const std::size_t seen = pause.find("\nseen ");
+    const std::size_t error = pause.find("nothing", seen);
+    const std::size_t prompt = pause.find("Press any key to Return to DRC ...", error);
+    EXPECT_NE(seen, std::string::npos) << pause;
+    EXPECT_NE(error, std::string::npos) << pause;
+    EXPECT_NE(prompt, std::string::npos) << pause;
     EXPECT_NE(read_file("back.txt").find("Checking Setup"), std::string::npos);
+}
+
+TEST(Program, CheckFileTypedInAnyCaseIsListedAndRun) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(true);
+    // The cell, then "sp" as the check file (sp.CHK once the field is left), F2, then F10.
+    write_file("session.txt",
+               "type TOP\nkey Enter\ntype sp\nkey Enter\nkey F2\nwait 5\nshot listed.txt\n"
+               "key Esc\nwait 5\nkey F10\nwait 50\nkey Space\nwait 5\nshot back.txt\nkey Esc\n");
+    const auto r =
+        zota::test::run("ZOTA_CONSOLE=headless " + zotadrc() + " --script session.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string listed = read_file("listed.txt");
+    EXPECT_NE(listed.find("Check No. 1"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Title= spacing"), std::string::npos) << listed;
+    EXPECT_NE(read_file("back.txt").find("Name of Check File sp.CHK"), std::string::npos)
+        << read_file("back.txt");
+    EXPECT_NE(read_file("ZOTADRC.SUM").find("Completed!  1 Flags"), std::string::npos);
+}
+
+TEST(Program, APipeInPlaceOfADrawingOrCheckFileIsRefusedNotWaitedOn) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    ASSERT_EQ(::mkfifo("PIPE.CHK", 0600), 0);
+    auto r = zota::test::run("timeout 20 " + zotadrc() + " --batch cell=TOP check=PIPE.CHK 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output,
+              "zotadrc: the check file cannot be opened: PIPE.CHK is not an ordinary file\n");
+    fs::remove("FORM.DBD");
+    ASSERT_EQ(::mkfifo("FORM.DBD", 0600), 0);
+    r = zota::test::run("timeout 20 " + zotadrc() + " --batch 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "FORM.DBD is Missing!\nFORM.DBD is not an ordinary file\n");
 }
 
 TEST(Program, PauseOffersTheHardcopyProgram) {

@@ -284,12 +284,16 @@ TEST(CellMenu, ListAndShowScreens) {
     });
     std::string script = cell_menu(1) + "wait 2\nshot list.png\nkey Space\nwait 2\n" +
                          cell_menu(8) + answers({"top"}) + "shot show1.png\nkey Space\nwait 2\n" +
-                         "shot show2.png\nkey Space\nwait 2\nshot show3.png\nkey Space\nwait 2\n";
+                         "shot show2.png\nkey Space\nwait 2\nshot show3.png\nkey Space\nwait 2\n" +
+                         "shot show4.png\nkey Space\nwait 2\n";
     ASSERT_EQ(run_zota(script).status, 0);
     EXPECT_TRUE(matches_golden("editor/list.png", read_file("list.png")));
     EXPECT_TRUE(matches_golden("editor/show_title.png", read_file("show1.png")));
     EXPECT_TRUE(matches_golden("editor/show_rank1.png", read_file("show2.png")));
     EXPECT_TRUE(matches_golden("editor/show_layers.png", read_file("show3.png")));
+    // The layers that do not fit (61..64 of the texts) go on under the column header and the
+    // heading of their block.
+    EXPECT_TRUE(matches_golden("editor/show_layers_continued.png", read_file("show4.png")));
 }
 
 TEST(CellMenu, PickingACellInTheCollectionOpensIt) {

@@ -28,7 +28,10 @@ class StandIns {
             "for a in \"$@\"; do printf ' [%s]' \"$a\" >> calls.txt; done\necho >> calls.txt\n";
         program("zhi", log);
         program("zotaplot", log);
-        program("xfrout", log + "[ -f fail ] && exit 3\nexit 0\n");
+        program("xfrout",
+                log +
+                    "[ -f fail ] && { echo 'xfrout: OUT.XFR cannot be written' >&2; exit 3; }\n"
+                    "exit 0\n");
         program("xfrin",
                 log +
                     "printf '2\\nCELLA\\n1 0 0 1 1 1 0 0 0\\nFROMXFR\\n1 0 0 2 2 1 0 0 0\\n\\n'"
@@ -68,11 +71,16 @@ TEST(OutsidePrograms, FailedProgramIsReportedNotAvailable) {
     StandIns programs(dir);
     write_form({"VMODE=VGA", "FDISK=OUT.XFR"});
     write_file("fail", "");
-    ::zota::test::RunResult r = run_zota(cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\n",
-                                         "", programs.environment());
+    ::zota::test::RunResult r = run_zota(
+        cell_menu(15) + "key Enter\nkey Enter\nline y\nwait 30\nshot failed.png\nkey Space\n", "",
+        programs.environment());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("calls.txt"), "xfrout [.] [OUT.XFR]\n");
     EXPECT_NE(r.output.find("Not Available! "), std::string::npos) << r.output;
+    // The reason the program gave stays on the screen under the message until a key.
+    EXPECT_TRUE(
+        ::zota::test::matches_golden("editor/not_available_reason.png", read_file("failed.png")));
+    EXPECT_NE(r.output.find("xfrout: OUT.XFR cannot be written"), std::string::npos) << r.output;
 }
 
 TEST(OutsidePrograms, PlotGetsTheLastCellAndItsViewInPhysicalUnits) {
@@ -120,6 +128,20 @@ TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("Out.txt"), "Typed\n2nd\n");
     EXPECT_NE(r.output.find("Press any key to Return to ZOTA ... "), std::string::npos);
+}
+
+TEST(OutsidePrograms, DosOutputIsOnTheScreenDuringThePause) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA"});
+    // Output and errors in the order written, a long line going on in the next row, then the
+    // message of the failure and the pause.
+    ::zota::test::RunResult r = run_zota(cell_menu(16) +
+                                         "line echo hi;echo err>&2;seq -s x 40;false\n"
+                                         "wait 2\nshot dos.png\nkey Space\nwait 2\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(::zota::test::matches_golden("editor/dos_output.png", read_file("dos.png")));
+    // What was shown also went to the editor's standard output, where it went before.
+    EXPECT_NE(r.output.find("hi\nerr\n1x2x3"), std::string::npos) << r.output;
 }
 
 TEST(OutsidePrograms, DrawingLevelDosCommandSavesAndReloadsTheCell) {

@@ -41,6 +41,20 @@ TEST(EditorScreens, EnvironmentAndDrawingFrameInEachScreenSize) {
     }
 }
 
+TEST(EditorScreens, RightPressInTheDrawingShowsTheOtherMenuBeforeTheNextEvent) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 10, 10)}, {}, {}, false}});
+    // The cell is opened from the cell menu; each shot comes straight after its click.
+    const std::string script = cell_menu(0) +
+                               "line cella\nwait 5\npointer 250 250\nwait 3\nshot first.png\n"
+                               "click right\nshot second.png\nclick right\nshot third.png\n";
+    ::zota::test::RunResult r = run_zota(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(read_file("second.png"), read_file("first.png"));
+    EXPECT_EQ(read_file("third.png"), read_file("first.png"));
+}
+
 }  // namespace
 }  // namespace zota::editor::test
 
@@ -60,6 +74,7 @@ TEST(EditorDemo, TourOfTheDemoDrawingRunsAndOpensTheChain) {
     for (const char* shot :
          {"01-environment.png", "06-drawing-chain.png", "08-back-at-cell-level.png"})
         EXPECT_FALSE(read_file(shot).empty()) << shot;
+    EXPECT_NE(read_file("07-second-menu.png"), read_file("06-drawing-chain.png"));
     // The chain was opened (its opening backup holds its own box) and saved unchanged.
     EXPECT_EQ(geometry_text(read_file("CELLBKUP.BP5")), geometry_text(read_file("CHAIN.BP5")));
     EXPECT_NE(geometry_text(read_file("CHAIN.BP5")).find("B 6 -500 700 2900 780"),

@@ -1,7 +1,9 @@
 // Start-up: the checks in their order with their messages, the files written in an empty
 // directory, and the command-line cell.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -90,6 +92,51 @@ TEST(EditorStartup, EachFailedCheckPrintsItsMessageAndEndsWithStatusOne) {
         EXPECT_NE(r.output.find(std::string(c.message) + "\n"), std::string::npos)
             << c.name << ": " << r.output;
         EXPECT_FALSE(exists("CELLS5.DBD")) << c.name;
+    }
+}
+
+TEST(EditorStartup, DrawingFilesAreFoundInAnyCaseOfTheirNames) {
+    ScratchDir dir;
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(3, 0, 0, 10, 20)}, {}, {}, false}});
+    ASSERT_EQ(run_zota("").status, 0);  // writes CONSTS5.DBD
+    // The files as a case-free file system may have left them.
+    for (const char* name : {"FORM.DBD", "CELLS5.DBD", "CONSTS5.DBD", "CELLA.BP5"}) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::rename(name, lower);
+    }
+    ::zota::test::RunResult r = run_zota("", "cella");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(geometry_text(read_file("CELLBKUP.BP5")), "B 3 0 0 10 20\n");
+    // Saving replaced the files under their own names: no second spelling appeared.
+    EXPECT_EQ(geometry_text(read_file("cella.bp5")), "B 3 0 0 10 20\n");
+    for (const char* name : {"CELLS5.DBD", "CONSTS5.DBD", "CELLA.BP5"})
+        EXPECT_FALSE(exists(name)) << name;
+}
+
+TEST(EditorStartup, APipeInPlaceOfADrawingFileIsRefusedNotWaitedOn) {
+    struct Case {
+        const char* pipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FORM.DBD", "\nFORM.DBD file is Missing!\nFORM.DBD is not an ordinary file\n"},
+        {"CELLS5.DBD", "CELLS5.DBD is not an ordinary file\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir(std::string("EditorStartup.pipe.") + c.pipe);
+        write_form({"VMODE=VGA"});
+        std::filesystem::remove(c.pipe);
+        ASSERT_EQ(::mkfifo(c.pipe, 0600), 0);
+        ::zota::test::RunResult r = run_zota("", "", "timeout 20");
+        EXPECT_EQ(r.status, 1) << c.pipe << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.pipe << ": " << r.output;
+        // The pipe is still there: nothing was written in its place.
+        struct stat st;
+        ASSERT_EQ(::stat(c.pipe, &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.pipe;
     }
 }
 

@@ -1,6 +1,7 @@
 // The zotacir program as a user runs it: batch mode with its exit statuses and overrides,
 // start-up failures, damaged drawings, and the setup screen driven by a script.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -60,7 +61,7 @@ TEST_F(Program, BatchExitStatusTellsHowTheRunWent) {
         {"--batch opens=n", 0, "Writing Node List ..."},
         {"--batch cell=res", 0,
          "Finding Global Symbol Cells ..."},  // no instances: nothing to check
-        {"--batch cell=NOSUCH", 2, "cell NOSUCH is not in CELLS5.DBD"},
+        {"--batch cell=NOSUCH", 2, "Cell NOSUCH is Not in CELLS5.DBD!"},
         {"--batch colour=red", 2, "'colour' is not a setup field"},
         {"--batch cell", 2, "not of the form FIELD=VALUE"},
         {"--batch 'layers=((( 9999 )))@@ 1(' opens=n", 0, "Writing Node List ..."},
@@ -134,6 +135,49 @@ TEST_F(Program, StartUpStopsAtTheFirstMissingFile) {
     ASSERT_TRUE(test::write_file("CELLS5.DBD", "0\n"));
     ASSERT_TRUE(test::write_file("CONSTS5.DBD", "5.0\n0\num\n"));  // a scale of 0
     EXPECT_EQ(test::run(zotacir() + " --batch 2>&1").output, "CONSTS5.DBD is Incorrect!\n");
+}
+
+TEST_F(Program, FilesAreFoundInAnyCaseOfTheirNames) {
+    // A drawing folder whose files came from a case-free file system, and a header typed in
+    // other letters than its file has.
+    fs::rename("FORM.DBD", "form.dbd");
+    fs::rename("CELLS5.DBD", "Cells5.dbd");
+    fs::rename("TOP.CL5", "top.cl5");
+    ASSERT_TRUE(test::write_file("Header.Inc", ".OPTIONS\n"));
+    const test::RunResult r = test::run(zotacir() + " --batch header=header.inc 2>&1");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Error: Open Connector 2 on Cell RES"), std::string::npos) << r.output;
+    EXPECT_NE(test::read_file("TOP.CIR").find("* START OF header.inc\n.OPTIONS\n* END OF"),
+              std::string::npos)
+        << test::read_file("TOP.CIR");
+}
+
+TEST_F(Program, APipeInPlaceOfAFileIsRefusedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo("HDR.INC", 0600), 0);
+    const test::RunResult header =
+        test::run("timeout 20 " + zotacir() + " --batch header=HDR.INC opens=n 2>&1");
+    EXPECT_EQ(header.status, 1) << header.output;
+    EXPECT_NE(header.output.find("Error: HDR.INC is not an ordinary file"), std::string::npos)
+        << header.output;
+    fs::remove("CELLS5.DBD");
+    ASSERT_EQ(::mkfifo("CELLS5.DBD", 0600), 0);
+    const test::RunResult directory = test::run("timeout 20 " + zotacir() + " --batch 2>&1");
+    EXPECT_EQ(directory.status, 2) << directory.output;
+    EXPECT_EQ(directory.output, "CELLS5.DBD is Missing!\nCELLS5.DBD is not an ordinary file\n");
+}
+
+TEST_F(Program, CellNotInTheDirectorySaysSoOnTheScreen) {
+    ASSERT_TRUE(write_setup_file(setup_file_name, fixture_setup("NOSUCH")));
+    ASSERT_TRUE(test::write_file("session.txt",
+                                 "key F10\nwait 50\nshot said.txt\nkey Space\n"
+                                 "wait 50\nkey Esc\n"));
+    const test::RunResult r =
+        test::run("ZOTA_CONSOLE=headless " + zotacir() + " --script session.txt 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(test::read_file("said.txt").find("Cell NOSUCH is Not in CELLS5.DBD!"),
+              std::string::npos)
+        << test::read_file("said.txt");
+    EXPECT_FALSE(fs::exists("NOSUCH.CIR"));
 }
 
 TEST_F(Program, DamagedDrawingsGiveMessagesNotCrashes) {

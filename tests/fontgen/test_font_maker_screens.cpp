@@ -1,6 +1,7 @@
 // The font maker as a user runs it: the built fontgen driven by headless scripts in a scratch
 // drawing folder, its screens compared with tests/golden/fontgen/ and its font file checked
 // byte by byte.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,20 @@ TEST_F(FontMakerScreens, WrongLengthFileEndsTheProgram) {
     EXPECT_NE(last_output.find("Font File is the Wrong Length!"), std::string::npos) << last_output;
     EXPECT_TRUE(test::matches_golden("fontgen/wrong_length.txt", shot("screen")));
     EXPECT_EQ(test::read_file(dir.file("TFF.DBD")), short_font);
+}
+
+TEST_F(FontMakerScreens, FilesAreFoundInAnyCaseOfTheirNames) {
+    // The font file and the character cell are on the disk in other letters than typed: they
+    // are the files used, and the font file is replaced under its own name.
+    const std::string old_font(font_file_size, 'Q');
+    ASSERT_TRUE(test::write_file(dir.file("MINE.DBD"), old_font));
+    std::filesystem::rename(dir.file("TRI.BP5"), dir.file("Tri.bp5"));
+    ASSERT_EQ(run_fontgen("line tri\nwait 5\nkey A\nwait 30\n", {"mine.dbd"}), 0) << last_output;
+    const std::string font = test::read_file(dir.file("MINE.DBD"));
+    ASSERT_EQ(font.size(), static_cast<std::size_t>(font_file_size));
+    EXPECT_EQ(record(font, 'A', 4), "00 F0 0F FF");
+    EXPECT_EQ(record(font, 'B', 2), "51 51");  // the rest of the old table is kept
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mine.dbd")));
 }
 
 TEST_F(FontMakerScreens, MissingCellAsksAgainAndAFailedWriteIsReported) {

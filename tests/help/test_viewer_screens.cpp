@@ -104,6 +104,12 @@ TEST_F(ViewerScreens, DriveLetterFileWithPrimaryAndSecondaryTopic) {
     EXPECT_TRUE(test::matches_golden("help/shared_beta.txt", shot("screen")));
 }
 
+TEST_F(ViewerScreens, HelpFileNamedInAnotherCaseIsFound) {
+    ASSERT_TRUE(test::write_file(dir.file("HELP/OTHER.HLP"), fixture_help()));
+    ASSERT_EQ(run_viewer("wait 10\nshot screen\n", {"HELP/other.hlp", "Beta", "Shared"}), 0);
+    EXPECT_TRUE(test::matches_golden("help/shared_beta.txt", shot("screen")));
+}
+
 TEST_F(ViewerScreens, ThirtyLinesPageDownAndUp) {
     ASSERT_EQ(
         run_viewer("wait 10\nshot top\nkey PgDn\nwait 10\nshot down\nkey PgUp\nwait 10\nshot up\n"

@@ -53,4 +53,24 @@ TEST(CodePage437, Utf8DecodingSurvivesAnyBytes) {
     EXPECT_EQ(cp437_to_utf8("\xB3\x01 "), "\xE2\x94\x82\xE2\x98\xBA ");
 }
 
+TEST(CodePage437, ProgramOutputBecomesScreenText) {
+    const struct {
+        std::string bytes;
+        int highest;
+        std::string shown;
+    } cases[] = {
+        {"plain\nlines\n", 255, "plain\nlines\n"},
+        {"dos\r\nline\r\n", 255, "dos\nline\n"},
+        {"a\tb\n\tc", 255, "a       b\n        c"},
+        {"50%\r100%\n", 255, "100%\n"},  // a progress line shows its last state
+        {"bell\a\x1b[1mbold\x1b[0m", 255, "bell[1mbold[0m"},
+        {"\xE2\x94\x80 \xC3\xA9 \xE2\x80\xA2 \xE2\x82\xAC \xFF", 255, "\xC4 \x82 ? ? ?"},
+        {"\xE2\x94\x80 \xC3\xA9 x", 127, "? ? x"},  // the pixel screen's cells stop at 127
+        {std::string("nul\0byte\x7f", 9), 255, "nulbyte"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printable_output(c.bytes, c.highest), c.shown)
+            << ::testing::PrintToString(c.bytes);
+}
+
 }  // namespace

@@ -53,8 +53,9 @@ TEST(SetupSettings, NameFieldsByKeyWithoutRegardToCase) {
     const platform::SetupField fields[] = {
         {"Name ", 2, 2, 15, "???", 8, "cell"},
         {"File ", 3, 2, 15, "", 12, "summary"},
+        {"Pause ", 4, 2, 15, "y", 1, "pause"},
     };
-    std::array<std::string, 2> values;
+    std::array<std::string, 3> values;
     platform::set_default_values(fields, values);
     EXPECT_EQ(values[0], "???");
     struct Case {
@@ -70,6 +71,7 @@ TEST(SetupSettings, NameFieldsByKeyWithoutRegardToCase) {
         {"cells=x", "'cells' is not a setup field"},
         {"cell=TOOLONGNAME", "the value of 'cell' is longer than 8 characters"},
         {"=x", "'' is not a setup field"},
+        {"pause=yes", "the value of 'pause' is longer than 1 character"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::apply_setup_setting(c.word, fields, values), c.problem) << c.word;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -49,6 +50,39 @@ TEST(RunCommand, RunsInTheCurrentFolderAndWaits) {
     // The file is complete when run_command returns: the command was waited for.
     EXPECT_EQ(read_file(dir.file("where")), sys::current_directory() + "\n");
     EXPECT_EQ(sys::current_directory(), dir.path());
+}
+
+TEST(RunCommand, CapturedOutputComesBackInTheOrderWritten) {
+    ScratchDir dir;
+    std::string captured;
+    EXPECT_EQ(sys::run_command_captured("echo out; echo err >&2; echo more; exit 4",
+                                        sys::Capture::output_and_errors, captured),
+              4);
+    EXPECT_EQ(captured, "out\nerr\nmore\n");
+    // Errors only: the standard output goes where the caller's goes (here a file).
+    EXPECT_EQ(sys::run_command_captured("echo kept > out.txt; echo out; /no/such/program",
+                                        sys::Capture::errors, captured),
+              127);
+    EXPECT_NE(captured.find("/no/such/program"), std::string::npos) << captured;
+    EXPECT_EQ(captured.find("out\n"), std::string::npos) << captured;
+    EXPECT_EQ(read_file(dir.file("out.txt")), "kept\n");
+    // Only the last 64 KiB of a long output are kept.
+    EXPECT_EQ(sys::run_command_captured("head -c 100000 /dev/zero | tr '\\0' a; echo END",
+                                        sys::Capture::output_and_errors, captured),
+              0);
+    EXPECT_EQ(captured.size(), 64u * 1024u);
+    EXPECT_EQ(captured.substr(captured.size() - 5), "aEND\n");
+}
+
+TEST(RunCommand, CaptureDoesNotWaitForABackgroundChildHoldingTheOutput) {
+    ScratchDir dir;
+    std::string captured;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sys::run_command_captured("sleep 5 & echo started", sys::Capture::output_and_errors,
+                                        captured),
+              0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(captured, "started\n");
 }
 
 TEST(QuoteArgument, TypedTextArrivesUnchangedAndRunsNothing) {
