@@ -153,6 +153,25 @@ std::FILE* open_for_reading(const std::string& path) {
     return f;
 }
 
+// A read through the cache: from the bytes it gave, or from the file itself when it keeps no
+// copy of it; a read that failed part way loads what was read and fails, as the file would.
+template <class FromBytes, class FromFile>
+int read_through_cache(const CellFileCache::Bytes& b, FromBytes from_bytes, FromFile from_file) {
+    switch (b.status) {
+        case CellFileCache::Status::hit:
+        case CellFileCache::Status::read:
+            return from_bytes();
+        case CellFileCache::Status::failed:
+            from_bytes();
+            return 1;
+        case CellFileCache::Status::missing:
+            return 1;
+        case CellFileCache::Status::too_large:
+            break;
+    }
+    return from_file();
+}
+
 int read_instances_file(ObjectStore& store, const std::string& path, int list, int keep) {
     std::FILE* f = open_for_reading(path);
     if (!f) return 1;
@@ -277,9 +296,14 @@ std::string CellFiles::geometry_prefix(const CellEntry& entry) const {
 
 int CellFiles::read_instances(const std::string& prefix, const std::string& name, int list,
                               int keep) {
-    int result = usable_file_name(name)
-                     ? read_instances_file(store_, instances_file_name(prefix, name), list, keep)
-                     : 1;
+    int result = 1;
+    if (usable_file_name(name)) {
+        const std::string path = instances_file_name(prefix, name);
+        const CellFileCache::Bytes b = cache.fetch(path);
+        result = read_through_cache(
+            b, [&] { return read_instances_bytes(store_, b.data, b.size, list, keep); },
+            [&] { return read_instances_file(store_, path, list, keep); });
+    }
     state.instances_failed = result != 0;
     return result;
 }
@@ -326,9 +350,13 @@ int CellFiles::load_instances_by_name(const std::string& name) {
 int CellFiles::read_geometry(const std::string& prefix, const std::string& name, bool from_pool,
                              bool append) {
     int result = 1;
-    if (usable_file_name(name))
-        result = read_geometry_file(
-            store_, geometry_file_name(from_pool ? state.pool_prefix : prefix, name), append);
+    if (usable_file_name(name)) {
+        const std::string path = geometry_file_name(from_pool ? state.pool_prefix : prefix, name);
+        const CellFileCache::Bytes b = cache.fetch(path);
+        result = read_through_cache(
+            b, [&] { return read_geometry_bytes(store_, b.data, b.size, append); },
+            [&] { return read_geometry_file(store_, path, append); });
+    }
     state.geometry_failed = result != 0;
     return result;
 }
@@ -365,7 +393,9 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
         result = read_geometry(geometry_prefix(*entry), entry->name, from_pool, append);
         if (result == 0 && cached && state.ram_disk_on && !append) cache_geometry(cell);
     }
-    if (result == 0 && !append) state.resident_cell = cell;
+    // A plain load that failed may have replaced part of the geometry: the store then holds
+    // no cell's geometry as its files have it.
+    if (!append) state.resident_cell = result == 0 ? cell : 0;
     return result;
 }
 
@@ -391,11 +421,15 @@ int CellFiles::write_instances(const std::string& prefix, const std::string& nam
     if (!usable_file_name(name) || !store_.valid_list(list)) return 1;
     AtomicFile out;
     if (!out.open(instances_file_name(prefix, name))) return 1;
+    const std::string path = instances_file_name(prefix, name);
+    cache.forget(path);
     if (!write_section(out, store_, PageKind::instance, list,
                        store_.instance_count[static_cast<std::size_t>(list)], instance_bytes,
                        instance_bytes))
         return 1;
-    return out.commit() ? 0 : 1;
+    if (!out.commit()) return 1;
+    cache.keep_written(path, instances_image(store_, list));
+    return 0;
 }
 
 int CellFiles::write_geometry(const std::string& prefix, const std::string& name) {
@@ -407,7 +441,11 @@ int CellFiles::write_geometry(const std::string& prefix, const std::string& name
         write_section(out, store_, PageKind::path, 0, store_.path_count, path_bytes, path_bytes) &&
         write_section(out, store_, PageKind::vertex, 0, store_.vertex_count, vertex_bytes,
                       vertex_bytes);
-    return ok && out.commit() ? 0 : 1;
+    const std::string path = geometry_file_name(prefix, name);
+    cache.forget(path);
+    if (!ok || !out.commit()) return 1;
+    cache.keep_written(path, geometry_image(store_));
+    return 0;
 }
 
 int CellFiles::save_instances(int cell) {
@@ -432,13 +470,14 @@ namespace {
 
 // After a RAM disk copy: the cached flag follows the result, and a failed copy leaves no
 // file behind that a later read could take for current.
-void settle_ram_copy(LoaderState& state, CellEntry& entry, std::uint16_t flag, int result,
-                     const std::string& path) {
+void settle_ram_copy(LoaderState& state, CellFileCache& cache, CellEntry& entry, std::uint16_t flag,
+                     int result, const std::string& path) {
     state.ram_write_failed = result != 0;
     entry.set_flag(flag, result == 0);
     if (result == 0) return;
     if (!state.quiet_ram_errors) show_message(MessageStyle::warning, ram_disk_message);
     std::remove(path.c_str());
+    cache.forget(path);
 }
 
 }  // namespace
@@ -447,7 +486,7 @@ int CellFiles::cache_instances(int cell, int list) {
     CellEntry* e = directory_.entry(cell);
     if (!e || !state.ram_disk_on) return 1;
     int result = write_instances(state.ram_disk_prefix, e->name, list);
-    settle_ram_copy(state, *e, rank_bits::cl5_cached, result,
+    settle_ram_copy(state, cache, *e, rank_bits::cl5_cached, result,
                     instances_file_name(state.ram_disk_prefix, e->name));
     return result;
 }
@@ -456,7 +495,7 @@ int CellFiles::cache_geometry(int cell) {
     CellEntry* e = directory_.entry(cell);
     if (!e || !state.ram_disk_on) return 1;
     int result = write_geometry(state.ram_disk_prefix, e->name);
-    settle_ram_copy(state, *e, rank_bits::bp5_cached, result,
+    settle_ram_copy(state, cache, *e, rank_bits::bp5_cached, result,
                     geometry_file_name(state.ram_disk_prefix, e->name));
     return result;
 }
@@ -465,6 +504,7 @@ int CellFiles::write_selected_instances(const std::string& prefix, const std::st
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
     if (!out.open(instances_file_name(prefix, name))) return 1;
+    cache.forget(instances_file_name(prefix, name));
     bool ok = true;
     int visited = store_.for_each_instance(0, [&](int, InstanceRef i) {
         if (!(i.tag() & instance_tag::selected)) return true;
@@ -484,6 +524,7 @@ int CellFiles::write_selected_geometry(const std::string& prefix, const std::str
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
     if (!out.open(geometry_file_name(prefix, name))) return 1;
+    cache.forget(geometry_file_name(prefix, name));
     bool ok = true;
     int visited = store_.for_each_box([&](int, BoxRef b) {
         if (!(b.flags() & box_flags::edges)) return true;
@@ -548,6 +589,7 @@ int CellFiles::save_cell(int cell, int rank) {
     if (rank < 2) {
         if (entry->instance_total == 0 && entry->rank() == 1 && usable_file_name(entry->name)) {
             std::string stale = instances_file_name("", entry->name);
+            cache.forget(stale);
             std::error_code ec;
             // A plain unlink: no file is a success, anything else a failure.
             if (!std::filesystem::remove(stale, ec) && ec) result = 1;
@@ -564,7 +606,16 @@ int CellFiles::save_cell(int cell, int rank) {
 
 int CellFiles::park_active_cell(int active_cell) {
     if (active_cell == 0 || state.resident_cell != active_cell) return 0;
-    if (state.ram_disk_on && !state.ram_disk_lost) {
+    const CellEntry* entry = directory_.entry(active_cell);
+    if (!entry) return 1;
+    // A file that already holds exactly the geometry in the store needs no writing: the
+    // restore reads back the same bytes.
+    const bool ram = state.ram_disk_on && !state.ram_disk_lost;
+    if ((!ram || entry->bp5_cached()) &&
+        cache.holds(geometry_file_name(ram ? state.ram_disk_prefix : "", entry->name),
+                    geometry_image(store_)))
+        return 0;
+    if (ram) {
         if (cache_geometry(active_cell) == 0) return 0;
         state.ram_disk_lost = true;  // cache_geometry cleared bp5_cached
     }

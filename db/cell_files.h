@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 
+#include "db/cell_cache.h"
 #include "db/cell_directory.h"
 #include "db/store.h"
 
@@ -64,6 +65,10 @@ class CellFiles {
     ObjectStore& store() { return store_; }
     CellDirectory& directory() { return directory_; }
     LoaderState state;
+    // The files this object read or wrote, kept in memory (db/cell_cache.h): every reader
+    // here takes a file's bytes from it and every writer here refreshes it. Whoever lets
+    // another program change cell files clears it afterwards.
+    CellFileCache cache;
 
     // The POOL= folder (see folder_prefix).
     void set_pool_folder(const std::string& folder);

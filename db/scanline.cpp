@@ -34,6 +34,11 @@ std::int32_t slanted_crossing(IntPoint p, IntPoint q, std::int32_t y,
 
 int scanline_crossings(const IntPoint* points, int count, std::int32_t y,
                        CrossingArithmetic arithmetic, std::int32_t* crossings) {
+    return scanline_crossings(points, count, y, arithmetic, crossings, crossing_capacity);
+}
+
+int scanline_crossings(const IntPoint* points, int count, std::int32_t y,
+                       CrossingArithmetic arithmetic, std::int32_t* crossings, int capacity) {
     int edges = count - 1;
     if (edges < 1) return 0;
     int previous = 0;
@@ -41,7 +46,7 @@ int scanline_crossings(const IntPoint* points, int count, std::int32_t y,
         previous = vertical_direction(points[i], points[i + 1]);
     }
     int found = 0;
-    for (int i = 0; i < edges && found < crossing_capacity; ++i) {
+    for (int i = 0; i < edges && found < capacity; ++i) {
         IntPoint p = points[i], q = points[i + 1];
         int direction = vertical_direction(p, q);
         if (p.y == y && direction != 0 && direction == previous) {

@@ -30,5 +30,8 @@ enum class CrossingArithmetic {
 // between them gives two. Fewer than two points give none. Any 32-bit coordinates are safe.
 int scanline_crossings(const IntPoint* points, int count, std::int32_t y,
                        CrossingArithmetic arithmetic, std::int32_t* crossings);
+// The same keeping at most `capacity` crossings (room for that many in `crossings`).
+int scanline_crossings(const IntPoint* points, int count, std::int32_t y,
+                       CrossingArithmetic arithmetic, std::int32_t* crossings, int capacity);
 
 }  // namespace zota

@@ -21,6 +21,7 @@ namespace zota {
 struct IntPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
+    bool operator==(const IntPoint&) const = default;
 };
 
 enum class PathArithmetic {

@@ -179,6 +179,13 @@ int main(int argc, char** argv) {
     constants.rank_view[0] = {1, 1, 0, 400, 0, 0};
     constants.rank_view[1] = {1, 1, 0, 800, 0, 0};
     constants.rank_view[2] = {1, 1, 0, 2000, 1200, 0};
+    // Fills and dashes per layer: diffusion, poly, metal 1, contact, n-well, metal 2.
+    const std::int16_t fills[] = {9, 5, 7, 13, 1, 8};
+    const std::int16_t dashes[] = {0, 0, 0, 0, 1, 0};
+    for (int k = 0; k < 6; ++k) {
+        constants.fill_pattern[static_cast<std::size_t>(k)] = fills[k];
+        constants.dash_pattern[static_cast<std::size_t>(k)] = dashes[k];
+    }
     if (write_constants(constants) != 1) {
         std::fprintf(stderr, "make_demo: cannot write CONSTS5.DBD\n");
         return 1;

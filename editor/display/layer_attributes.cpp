@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editor/display/frame_screen.h"
-#include "editor/display/layer_patterns.h"
 #include "editor/display/pixels.h"
 #include "editor/shell/editor.h"
 #include "platform/screen.h"
@@ -83,12 +82,8 @@ void draw_samples(Editor& e) {
         int x0 = 8 * (column - 1), y0 = 16 * (s.R + 3);
         draw_bevel_box(x0, y0, x0 + sample_pixels - 1, y0 + sample_pixels - 1, colour::light_grey,
                        BevelStyle::flat);
-        const FillRows& rows = fill_rows(i);
-        for (int y = y0 + 1; y < y0 + sample_pixels - 1; ++y) {
-            std::uint8_t mask = rows[static_cast<std::size_t>(y % 8)];
-            if (mask != 0)
-                screen::draw_span(x0 + 1, x0 + sample_pixels - 2, y, colour::light_grey, mask, all);
-        }
+        fill_rectangle(x0 + 1, y0 + 1, x0 + sample_pixels - 2, y0 + sample_pixels - 2,
+                       colour::light_grey, fill_bytes(i), all);
     }
     for (int i = 0; i < dash_pattern_count; ++i) {
         int column = s.C + 28 + 4 * i;
@@ -183,8 +178,8 @@ int dash_command(Editor& e) {
         " ... Dash No.?",
         dash_pattern_count - 1,
         &Constants::dash_pattern,
-        [](Editor& x) { x.dashes_off = false; },
-        {{"N", [](Editor& x) { x.dashes_off = true; }}, {nullptr, nullptr}},
+        [](Editor& x) { x.drawing.dashes_off = false; },
+        {{"N", [](Editor& x) { x.drawing.dashes_off = true; }}, {nullptr, nullptr}},
     };
     return run_pattern_command(e, dash);
 }
@@ -198,11 +193,11 @@ int fill_command(Editor& e) {
         fill_pattern_count - 1,
         &Constants::fill_pattern,
         [](Editor& x) {
-            x.fill_enabled = true;
-            x.fill_solid = false;
+            x.drawing.fill_enabled = true;
+            x.drawing.fill_solid = false;
         },
-        {{"N", [](Editor& x) { x.fill_enabled = false; }},
-         {"S", [](Editor& x) { x.fill_solid = true; }}},
+        {{"N", [](Editor& x) { x.drawing.fill_enabled = false; }},
+         {"S", [](Editor& x) { x.drawing.fill_solid = true; }}},
     };
     return run_pattern_command(e, fill);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/display/draw.h"
 #include "editor/display/markers.h"
 #include "editor/display/pixels.h"
 #include "editor/shell/editor.h"
@@ -60,14 +61,10 @@ int clamp(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// A point mark is drawn only well inside the drawing area, so that it never spoils the
-// frame around it.
-void mark_point(const Editor& e, ScreenPoint s, int colour) {
-    const ScreenGeometry& g = e.geometry;
-    if (s.x < g.area_left + 3 || s.x > g.area_right - 3 || s.y < g.area_top + 3 ||
-        s.y > g.area_bottom - 3)
-        return;
-    draw_marker_at(marker::diamond, s.x, s.y, colour);
+// A point mark is drawn only well inside the drawing area (draw_marker's rule), so that it
+// never spoils the frame around it.
+void mark_point(Editor& e, ScreenPoint s, int colour) {
+    draw_marker(e, marker::diamond, s.x, s.y, colour);
 }
 
 void ortho(const Editor& e, WorldPoint& p) {

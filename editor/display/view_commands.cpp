@@ -3,6 +3,7 @@
 #include <string>
 
 #include "db/cell_directory.h"
+#include "editor/display/draw.h"
 #include "editor/display/layer_table.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/editor.h"
@@ -98,9 +99,7 @@ void save_view(Editor& e, int slot) {
 }
 
 void redraw_changed_view(Editor& e) {
-    e.store.for_each_box([](int, BoxRef b) { b.set_flags(b.flags() & ~box_flags::outside_view); });
-    e.store.for_each_path(
-        [](int, PathRef p) { p.set_flags(p.flags() & ~path_flags::outside_view); });
+    clear_outside_view_marks(e);
     redraw(e, frame::drawing_area);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "editor/display/draw_commands.h"
+#include "editor/display/grid.h"
 #include "editor/display/layer_attributes.h"
 #include "editor/display/layer_settings.h"
 #include "editor/display/object_info.h"
@@ -70,6 +72,14 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 29), &view_layers_command},
         {command_code(0, 30), &open_layers_command},
         {command_code(0, 31), &object_command},
+        // The drawing of the picture.
+        {command_code(0, 1), &ascending_layers_command},
+        {command_code(0, 2), &one_layer_command},
+        {command_code(1, 1), &descending_layers_command},
+        {code_draw, &draw_command},
+        {command_code(0, 26), &grid_command},
+        {command_code(0, 27), &working_grid_command},
+        {command_code(0, 28), &dot_grid_command},
         // Selection, moves and copies, the same in both menus where both have them.
         {command_code(0, 35), &get_command},
         {command_code(1, 35), &get_command},

@@ -14,6 +14,7 @@
 #include "db/form.h"
 #include "db/store.h"
 #include "db/text_font.h"
+#include "editor/display/draw_state.h"
 #include "editor/display/pointer.h"
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
@@ -75,12 +76,6 @@ struct Editor {
     ScreenGeometry geometry = screen_geometries[0];
     MenuFlags menu_flags;
     std::array<std::uint8_t, 65> layer_colour{};  // colour index of layers 1..64
-    // How layers are drawn beyond their colour, dash and fill: "Fill" answered N turns filling
-    // off and S makes every fill solid, "Dash" answered N makes every line solid; any other
-    // ending of those commands turns them back to normal. Not kept in the constants.
-    bool fill_enabled = true;
-    bool fill_solid = false;
-    bool dashes_off = false;
 
     // Product and memory figures shown on the environment screen.
     int clock_second = -1;  // the second the clock shows, -1 before it is drawn
@@ -92,6 +87,7 @@ struct Editor {
     ViewState view;
     PointerState pointer;
     GridState grid;
+    DrawingState drawing;
     LayerSet view_layers, open_layers;
 
     // The two loops.

@@ -1,6 +1,7 @@
 #include "editor/shell/keyboard.h"
 
 #include <chrono>
+#include <deque>
 #include <thread>
 
 #include "platform/keys.h"
@@ -8,14 +9,30 @@
 
 namespace zota::editor {
 
+namespace {
+
+constexpr std::size_t typed_ahead_capacity = 16;
+std::deque<int> typed_ahead;
+
+}  // namespace
+
+void keep_typed_ahead(int key) {
+    if (typed_ahead.size() < typed_ahead_capacity) typed_ahead.push_back(key);
+}
+
 int read_key_code() {
+    if (!typed_ahead.empty()) {
+        const int key = typed_ahead.front();
+        typed_ahead.pop_front();
+        return key;
+    }
     int c = screen::read_key();
     if (c == 0) return keys::extended(screen::read_key());
     return c;
 }
 
 int poll_key_code() {
-    if (!screen::key_available()) return 0;
+    if (typed_ahead.empty() && !screen::key_available()) return 0;
     return read_key_code();
 }
 

@@ -149,6 +149,7 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
         command_line, dos_pause ? sys::Capture::output_and_errors : sys::Capture::errors, output);
     std::fputs(output.c_str(), dos_pause ? stdout : stderr);
     const int prompt_rows = (status != 0) + (dos_pause ? 1 : 0);
+    e.files.cache.clear();  // the program may have rewritten cell files
     int row = 1;
     if (dos_pause || status != 0) {
         std::vector<std::string> lines =

@@ -96,6 +96,23 @@ TEST(WidePath, OutlinesFollowTheConstruction) {
          -10,
          {},
          "(-5,-5) (-5,5) (95,5) (93,0) (-7,100) (0,107) (107,0) (105,-5) (-5,-5)"},
+        // A turn of 120 degrees is cut; one of 60 degrees is mitred; a wire going back on
+        // itself is cut at one half width beyond the vertex, with no spike.
+        {"120 degree turn is cut",
+         {{0, 0}, {100, 0}, {50, 87}},
+         10,
+         {PathArithmetic::editor},
+         "(0,-5) (0,5) (95,5) (93,2) (46,85) (54,89) (107,-2) (105,-5) (0,-5)"},
+        {"60 degree turn is mitred",
+         {{0, 0}, {100, 0}, {150, 87}},
+         10,
+         {PathArithmetic::editor},
+         "(0,-5) (0,5) (97,5) (146,89) (154,85) (103,-5) (0,-5)"},
+        {"reversal has no spike",
+         {{0, 0}, {100, 0}, {50, 0}},
+         10,
+         {PathArithmetic::editor},
+         "(0,-5) (0,5) (105,5) (105,-5) (50,-5) (50,5) (95,5) (95,-5) (0,-5)"},
         // dx = dy = 0 points down (-pi/2): a lone vertex is flat with flush ends and a square
         // with extended ends; a repeated inner vertex keeps the wire straight.
         {"single vertex flush", {{10, 10}}, 10, {}, "(5,10) (15,10) (15,10) (5,10) (5,10)"},

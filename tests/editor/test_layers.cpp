@@ -71,16 +71,16 @@ TEST(LayerAttributes, AnswersSetPatternsColoursAndTheDrawingSwitches) {
     for (const Case& c : cases) {
         EditorSession s(std::string("LayerAttributes.") + c.name);
         Editor& e = open_cell_a(s, c.keys);
-        e.fill_enabled = false;
-        e.fill_solid = true;
-        e.dashes_off = true;
+        e.drawing.fill_enabled = false;
+        e.drawing.fill_solid = true;
+        e.drawing.dashes_off = true;
         c.command(e);
         EXPECT_EQ(e.constants.fill_pattern[4], c.fill5) << c.name;
         EXPECT_EQ(e.constants.dash_pattern[4], c.dash5) << c.name;
         EXPECT_EQ(e.layer_colour[5], c.colour5) << c.name;
-        EXPECT_EQ(e.fill_enabled, c.fill_enabled) << c.name;
-        EXPECT_EQ(e.fill_solid, c.fill_solid) << c.name;
-        EXPECT_EQ(e.dashes_off, c.dashes_off) << c.name;
+        EXPECT_EQ(e.drawing.fill_enabled, c.fill_enabled) << c.name;
+        EXPECT_EQ(e.drawing.fill_solid, c.fill_solid) << c.name;
+        EXPECT_EQ(e.drawing.dashes_off, c.dashes_off) << c.name;
     }
 }
 
