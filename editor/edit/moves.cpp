@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "db/store.h"
 #include "editor/display/draw.h"
@@ -55,6 +56,72 @@ std::uint16_t region_edges(WindowMoveKind kind, const EdgesInRange& in, const Ou
     return edges;
 }
 
+// The edges of box n that move (box_flags edge bits).
+std::int32_t box_edges_moving(ObjectStore& store, int n, const CoordinateMove& m) {
+    return m.mode == EdgeMode::flagged ? m.edges
+                                       : store.get_box(box_field::flags, n) & box_flags::edges;
+}
+
+// The store side of move_box_edges: the moving edges changed, then normalise_box.
+void shift_box_edges(ObjectStore& store, int n, const CoordinateMove& m) {
+    BoxRef b = store.box_ref(n);
+    const std::int32_t edges = box_edges_moving(store, n, m);
+    if (edges & box_flags::edge_left) b.set_left(changed(b.left(), m.dx, m));
+    if (edges & box_flags::edge_bottom) b.set_bottom(changed(b.bottom(), m.dy, m));
+    if (edges & box_flags::edge_right) b.set_right(changed(b.right(), m.dx, m));
+    if (edges & box_flags::edge_top) b.set_top(changed(b.top(), m.dy, m));
+    store.normalise_box(n);
+}
+
+// Moves of many objects erase all of them before drawing any at its new place, so that no
+// erased old place cuts into a moved object drawn before it.
+struct BoxMove {
+    int n;
+    std::uint16_t edges;
+};
+void move_boxes(Editor& e, const std::vector<BoxMove>& boxes, std::int32_t dx, std::int32_t dy) {
+    for (const BoxMove& b : boxes)
+        erase_box(e, b.n);
+    for (const BoxMove& b : boxes) {
+        CoordinateMove m{EdgeMode::flagged, dx, dy};
+        m.edges = b.edges;
+        shift_box_edges(e.store, b.n, m);
+        show_box(e, b.n);
+    }
+}
+
+// Paths whose vertices accepted by `moves` shift by (dx, dy), erased first and shown after.
+template <class Moves>
+void move_paths(Editor& e, const std::vector<int>& paths, std::int32_t dx, std::int32_t dy,
+                Moves moves) {
+    for (int n : paths)
+        erase_path(e, n);
+    const CoordinateMove m{EdgeMode::selected, dx, dy};
+    for (int n : paths) {
+        for_each_vertex(e.store, n, [&](int v, VertexRef r) {
+            if (moves(r)) move_vertex(e, v, m);
+        });
+        show_path(e, n);
+    }
+}
+
+bool in_region(VertexRef r, const Window& region) {
+    return r.tag() > 0 && region.contains(r.x(), r.y());
+}
+
+bool has_vertex_in(ObjectStore& store, int n, const Window& region) {
+    bool any = false;
+    for_each_vertex(store, n, [&](int, VertexRef r) {
+        any = in_region(r, region);
+        return !any;
+    });
+    return any;
+}
+
+bool picked_point(VertexRef r) {
+    return r.tag() > 0 && (r.tag() & vertex_tag::picked);
+}
+
 // The displacement pick of "Mov" and "Cpy": placing points, a typed pair is the vector.
 bool pick_displacement(Editor& e, WindowPick& pick) {
     e.pointer.snap_points = true;
@@ -75,17 +142,9 @@ std::int32_t snap_to_multiple(std::int32_t v, std::int32_t d) {
 }
 
 void move_box_edges(Editor& e, int n, const CoordinateMove& m) {
-    BoxRef b = e.store.box_ref(n);
-    if (!b || n > e.store.box_count) return;
-    const std::int32_t edges = m.mode == EdgeMode::flagged ? m.edges : b.flags() & box_flags::edges;
-    if (edges == 0) return;
+    if (n < 1 || n > e.store.box_count || box_edges_moving(e.store, n, m) == 0) return;
     erase_box(e, n);
-    b = e.store.box_ref(n);
-    if (edges & box_flags::edge_left) b.set_left(changed(b.left(), m.dx, m));
-    if (edges & box_flags::edge_bottom) b.set_bottom(changed(b.bottom(), m.dy, m));
-    if (edges & box_flags::edge_right) b.set_right(changed(b.right(), m.dx, m));
-    if (edges & box_flags::edge_top) b.set_top(changed(b.top(), m.dy, m));
-    e.store.normalise_box(n);
+    shift_box_edges(e.store, n, m);
     show_box(e, n);
 }
 
@@ -97,29 +156,14 @@ void move_vertex(Editor& e, int v, const CoordinateMove& m) {
 }
 
 void move_picked_vertices(Editor& e, int n, std::int32_t dx, std::int32_t dy) {
-    erase_path(e, n);
-    CoordinateMove m{EdgeMode::selected, dx, dy};
-    for_each_vertex(e.store, n, [&](int v, VertexRef r) {
-        if (r.tag() > 0 && (r.tag() & vertex_tag::picked)) move_vertex(e, v, m);
-    });
-    show_path(e, n);
+    if (n < 1 || n > e.store.path_count) return;
+    move_paths(e, {n}, dx, dy, picked_point);
 }
 
 bool move_vertices_in_region(Editor& e, int n, const Window& region, std::int32_t dx,
                              std::int32_t dy) {
-    auto inside = [&](VertexRef r) { return r.tag() > 0 && region.contains(r.x(), r.y()); };
-    bool any = false;
-    for_each_vertex(e.store, n, [&](int, VertexRef r) {
-        any = inside(r);
-        return !any;
-    });
-    if (!any) return false;
-    erase_path(e, n);
-    CoordinateMove m{EdgeMode::selected, dx, dy};
-    for_each_vertex(e.store, n, [&](int v, VertexRef r) {
-        if (inside(r)) move_vertex(e, v, m);
-    });
-    show_path(e, n);
+    if (n < 1 || n > e.store.path_count || !has_vertex_in(e.store, n, region)) return false;
+    move_paths(e, {n}, dx, dy, [&](VertexRef r) { return in_region(r, region); });
     return true;
 }
 
@@ -130,14 +174,17 @@ void move_selection(Editor& e, std::int32_t dx, std::int32_t dy) {
     walk.dy = dy;
     for_instances(e, walk);
     ObjectStore& store = e.store;
+    std::vector<int> paths;
     for (int n = 1; n <= store.path_count; ++n) {
-        if (store.get_path(path_field::flags, n) & path_flags::selected)
-            move_picked_vertices(e, n, dx, dy);
+        if (store.get_path(path_field::flags, n) & path_flags::selected) paths.push_back(n);
     }
-    const CoordinateMove m{EdgeMode::selected, dx, dy};
+    move_paths(e, paths, dx, dy, picked_point);
+    std::vector<BoxMove> boxes;
     for (int n = 1; n <= store.box_count; ++n) {
-        if (store.get_box(box_field::flags, n) & box_flags::edges) move_box_edges(e, n, m);
+        const std::int32_t edges = store.get_box(box_field::flags, n) & box_flags::edges;
+        if (edges) boxes.push_back({n, static_cast<std::uint16_t>(edges)});
     }
+    move_boxes(e, boxes, dx, dy);
 }
 
 bool copy_whole_box(Editor& e, int n, std::int32_t dx, std::int32_t dy) {
@@ -226,20 +273,24 @@ void move_region(Editor& e, WindowMoveKind kind, const Window& region, std::int3
     }
     if (kind == WindowMoveKind::cells) return;
     ObjectStore& store = e.store;
+    std::vector<BoxMove> boxes;
     for (int n = 1; n <= store.box_count; ++n) {
         BoxRef b = store.box_ref(n);
         if (!b) break;
         if (!selectable_layer(e, layer_of(b.flags()))) continue;
         const EdgesInRange in = edges_in_range(b, region);
         if (!in.any()) continue;
-        CoordinateMove m{EdgeMode::flagged, dx, dy};
-        m.edges = region_edges(kind, in, outside_extent(b, region));
-        if (m.edges != 0) move_box_edges(e, n, m);
+        const std::uint16_t edges = region_edges(kind, in, outside_extent(b, region));
+        if (edges != 0) boxes.push_back({n, edges});
     }
+    move_boxes(e, boxes, dx, dy);
+    std::vector<int> paths;
     for (int n = 1; n <= store.path_count; ++n) {
-        if (selectable_layer(e, layer_of(store.get_path(path_field::flags, n))))
-            move_vertices_in_region(e, n, region, dx, dy);
+        if (selectable_layer(e, layer_of(store.get_path(path_field::flags, n))) &&
+            has_vertex_in(store, n, region))
+            paths.push_back(n);
     }
+    move_paths(e, paths, dx, dy, [&](VertexRef r) { return in_region(r, region); });
 }
 
 void draw_region_outline(Editor& e, const Window& r, int colour) {
