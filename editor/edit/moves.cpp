@@ -240,7 +240,14 @@ bool copy_picked_vertices(Editor& e, int n, std::int32_t dx, std::int32_t dy) {
         }
         v.set_tag(tag & ~vertex_tag::picked);
     });
-    if (last != 0) store.put_vertex(0, vertex_field::next, last);
+    if (last == 0) {
+        // A path marked selected without a picked vertex (a damaged file's marks) gives no
+        // copy: a path without vertices must not point at the next vertex to be appended.
+        --store.path_count;
+        show_path(e, n);
+        return false;
+    }
+    store.put_vertex(0, vertex_field::next, last);
     show_path(e, n);
     show_path(e, copy);
     return true;

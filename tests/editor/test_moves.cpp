@@ -106,6 +106,13 @@ TEST(Moves, MovAndCpyOfTheSelection) {
          "0 0 10 10 | 0 50 100 60 | 0,100 50,100 50,150 100,150 | 200,200 t t | 0,-200 "
          "50,-150",
          ".... ....", "-.... -.tt +**"},
+        {"Cpy of a path marked selected without a picked vertex adds nothing", true,
+         [](ObjectStore& s) {
+             s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected, path_field::flags,
+                        1);
+         },
+         10, 10, "0 0 10 10 | 0 50 100 60 | 0,100 50,100 50,150 100,150 | 200,200 t t", ".... ....",
+         "-.... -.tt"},
         {"Cpy of a wholly selected box and not of a partly selected one", true,
          [](ObjectStore& s) {
              set_edges(s, 1, box_flags::edges);
