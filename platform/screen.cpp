@@ -193,8 +193,10 @@ bool open_screen(int width, int height) {
     input = detail::Input{};
     input.end_keys = end_keys;
     input.world_mapper = std::move(mapper);
-    input.x = width / 2;
-    input.y = height / 2;
+    // The middle pixel the programs centre their own pointer on (last column / 2, last row / 2),
+    // so that a script's pointer lands on the pixel it names.
+    input.x = (width - 1) / 2;
+    input.y = (height - 1) / 2;
     suspended = 0;
     std::unique_ptr<detail::Backend> b =
         want_headless() ? detail::make_headless_backend() : detail::make_sdl_backend();

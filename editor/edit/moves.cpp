@@ -1,7 +1,5 @@
 #include "editor/edit/moves.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "db/store.h"
@@ -10,6 +8,7 @@
 #include "editor/edit/instances.h"
 #include "editor/edit/object_display.h"
 #include "editor/edit/selection.h"
+#include "editor/edit/snap.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/status.h"
 
@@ -64,6 +63,10 @@ std::int32_t box_edges_moving(ObjectStore& store, int n, const CoordinateMove& m
 
 // The store side of move_box_edges: the moving edges changed, then normalise_box.
 void shift_box_edges(ObjectStore& store, int n, const CoordinateMove& m) {
+    if (m.mode == EdgeMode::snap) {
+        snap_box(store, n, m.distance);
+        return;
+    }
     BoxRef b = store.box_ref(n);
     const std::int32_t edges = box_edges_moving(store, n, m);
     if (edges & box_flags::edge_left) b.set_left(changed(b.left(), m.dx, m));
@@ -131,15 +134,6 @@ bool pick_displacement(Editor& e, WindowPick& pick) {
 }
 
 }  // namespace
-
-std::int32_t snap_to_multiple(std::int32_t v, std::int32_t d) {
-    const long long step = d < 1 ? 1 : d;
-    const long long magnitude = std::llabs(static_cast<long long>(v));
-    const long long q = (2 * magnitude + step) / (2 * step);
-    long long snapped = q * step;
-    if (v < 0) snapped = -snapped;
-    return static_cast<std::int32_t>(std::clamp<long long>(snapped, INT32_MIN, INT32_MAX));
-}
 
 void move_box_edges(Editor& e, int n, const CoordinateMove& m) {
     if (n < 1 || n > e.store.box_count || box_edges_moving(e.store, n, m) == 0) return;

@@ -18,7 +18,7 @@ struct Editor;
 enum class EdgeMode : std::uint8_t {
     flagged = 0,   // the edges named by `edges` move by (dx, dy) (the window moves)
     selected = 1,  // the edges whose edge-selection bit is set move by (dx, dy)
-    snap = 2,      // the selected edges snap to the nearest multiple of `distance`
+    snap = 2,      // the selected edges snap to the nearest multiple of `distance` (snap_box)
 };
 struct CoordinateMove {
     EdgeMode mode = EdgeMode::selected;
@@ -26,9 +26,6 @@ struct CoordinateMove {
     std::int32_t distance = 1;  // snap: at least 1
     std::uint16_t edges = 0;    // flagged: box_flags edge bits of the edges that move
 };
-
-// The multiple of d (at least 1) nearest to v, halves away from zero.
-std::int32_t snap_to_multiple(std::int32_t v, std::int32_t d);
 
 // Box n: erased, its edges changed by the mode, normalise_box, shown with its marks.
 void move_box_edges(Editor& e, int n, const CoordinateMove& move);

@@ -59,10 +59,6 @@ OutsideExtent outside_extent(const BoxRef& b, const Window& w) {
     return o;
 }
 
-bool selectable_layer(const Editor& e, int layer) {
-    return e.view_layers.has(layer) && e.open_layers.has(layer);
-}
-
 bool update_path_selected(ObjectStore& store, int path) {
     PathRef p = store.path_ref(path);
     if (!p || path > store.path_count) return false;

@@ -12,6 +12,7 @@
 // (CommandState::command_class): 12 "pEnd", 13 "pBeg", 14 "wGet"/"aGet", 19 "tGet", 20 "tPut".
 #include <cstdint>
 
+#include "editor/edit/selectable.h"
 #include "editor/edit/window_pick.h"
 
 namespace zota {
@@ -42,9 +43,6 @@ struct OutsideExtent {
     bool x = false, y = false;
 };
 OutsideExtent outside_extent(const BoxRef& box, const Window& w);
-
-// A layer in both the View and the Open set of the active cell.
-bool selectable_layer(const Editor& e, int layer);
 
 // Makes path `path`'s `selected` bit the OR of its vertices' `picked` bits; returns it.
 bool update_path_selected(ObjectStore& store, int path);

@@ -9,7 +9,6 @@
 #include "editor/display/redraw.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
-#include "platform/screen.h"
 
 namespace zota::editor::test {
 
@@ -39,18 +38,12 @@ Editor& open_edit_session(EditorSession& s, const std::vector<BuiltCell>& cells,
                           const std::string& script, const std::string& open) {
     write_edit_settings();
     write_built_drawing(cells);
-    // The first pointer event is taken in at start-up, before the drawing is shown.
+    // The first event is taken in at start-up, before the drawing and its world mapping: a
+    // pointer on the middle pixel, where the pointer already is.
     Editor& e = s.start("pointer 319 239\nwait 1\n" + script);
     EXPECT_TRUE(s.started());
     EXPECT_TRUE(open_cell(e, open.empty() ? cells.back().name : open));
     install_world_mapper(e);
-    // The reset centres the editor's pointer on (319, 239) while the headless host pointer
-    // rests on (320, 240); moving them together makes "world" points exact.
-    int x = 0, y = 0, dx = 0, dy = 0;
-    screen::mouse_position(x, y);
-    screen::mouse_motion(dx, dy);
-    e.pointer.raw_x = e.pointer.pointer_x = x;
-    e.pointer.raw_y = e.pointer.pointer_y = y;
     return e;
 }
 

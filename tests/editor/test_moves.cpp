@@ -267,18 +267,7 @@ TEST(Moves, WindowMovesTakeWhatLiesInTheRegion) {
     }
 }
 
-TEST(Moves, SnappingRoundsHalvesAwayFromZero) {
-    const std::int32_t cases[][3] = {
-        {14, 10, 10},
-        {15, 10, 20},
-        {-15, 10, -20},
-        {-14, 10, -10},
-        {7, 1, 7},
-        {7, 0, 7},
-        {2147483647, 1000, 2147483647},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(snap_to_multiple(c[0], c[1]), c[2]) << c[0] << " to " << c[1];
+TEST(Moves, SnapModeSnapsTheSelectedEdges) {
     EditorSession s("Moves.snap");
     Editor& e = fresh(s, [](ObjectStore& st) {
         st.put_box(14, box_field::left, 1);

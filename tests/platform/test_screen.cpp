@@ -489,8 +489,8 @@ TEST(HeadlessInput, PointerClicksAndHeldButtonsArriveInTurn) {
     EXPECT_EQ(right, 1);
     const std::vector<std::pair<int, int>> want = {{100, 50}, {20, 24}, {100, 100}};
     EXPECT_EQ(places, want);
-    EXPECT_EQ(sum_dx, 100 - 320);
-    EXPECT_EQ(sum_dy, 100 - 240);
+    EXPECT_EQ(sum_dx, 100 - 319);
+    EXPECT_EQ(sum_dy, 100 - 239);
     EXPECT_GE(down_ticks, 38) << "a hold of 40 ticks";
     EXPECT_LE(down_ticks, 42);
     EXPECT_EQ(errors, dir.file("s") + ":6: the point 5 5 is not on the screen\n");
