@@ -4,6 +4,7 @@
 #include "db/text_font.h"
 #include "editor/display/layer_settings.h"
 #include "editor/edit/edit_support.h"
+#include "editor/edit/object_display.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/status.h"
 

@@ -4,6 +4,7 @@
 #include "db/records.h"
 #include "editor/edit/dss_backup.h"
 #include "editor/edit/edit_support.h"
+#include "editor/edit/object_display.h"
 #include "editor/edit/selectable.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"

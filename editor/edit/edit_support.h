@@ -1,7 +1,7 @@
 #pragma once
-// What the editing commands share: the active cell's geometry made sure of, showing and
-// taking away one object of the active cell, clearing the selection, the progress figure and
-// the "(SPACE=Abort)" test of their long scans.
+// What the long editing commands share: the active cell's geometry made sure of, the progress
+// figure and the "(SPACE=Abort)" test of their scans. Showing and erasing one object is
+// editor/edit/object_display.h.
 namespace zota::editor {
 
 struct Editor;
@@ -11,19 +11,6 @@ struct Editor;
 // none). False, with "Unable to Load File(s)!", when it cannot be had: the command must then
 // change nothing, or a save or backup would take another cell's records for it.
 [[nodiscard]] bool active_geometry_ready(Editor& e);
-
-// Box n, path n or list-0 instance n of the active cell taken off the screen (drawn in colour
-// 0 with its selection marks), or drawn again in its colours with its marks.
-void erase_box(Editor& e, int n);
-void show_box(Editor& e, int n);
-void erase_path(Editor& e, int n);
-void show_path(Editor& e, int n);
-void erase_instance(Editor& e, int n);
-
-// Clears every selection mark of the active cell: box edge bits, path `selected`, vertex
-// `picked`, list-0 instance `selected`. Nothing is drawn; outside_view and layers are not
-// looked at.
-void clear_selection_marks(Editor& e);
 
 // A progress figure for a long scan that is drawn only when the shown value changes, so that
 // a scan of every record costs a few hundred drawings at most.

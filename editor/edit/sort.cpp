@@ -9,6 +9,7 @@
 #include "db/store.h"
 #include "editor/display/redraw.h"
 #include "editor/edit/edit_support.h"
+#include "editor/edit/selection.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
@@ -185,7 +186,7 @@ void sort_cell(Editor& e) {
     ObjectStore& s = e.store;
     if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Sorting (SPACE=Abort) ...", attr::progress);
-    clear_selection_marks(e);
+    deselect_all(e);
     start_space_abort(e);
     wrap_cell_coordinates(s, e.active_rank);
     if (e.active_rank >= 2) order_instances(s);

@@ -9,6 +9,7 @@
 #include "db/records.h"
 #include "editor/edit/delete.h"
 #include "editor/edit/edit_support.h"
+#include "editor/edit/selection.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 
@@ -165,7 +166,7 @@ void undup(Editor& e) {
     ObjectStore& s = e.store;
     if (!active_geometry_ready(e)) return;
     say_on_dialog_line(e.dialog, "Unduping (SPACE=Abort) ...", attr::progress);
-    clear_selection_marks(e);
+    deselect_all(e);
     start_space_abort(e);
 
     remove_degenerate_boxes(e);
