@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "db/cell_builder.h"
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "db/store.h"
@@ -71,8 +70,7 @@ CellInstance instance(int cell, std::int32_t x, std::int32_t y, std::uint16_t fl
     return i;
 }
 
-void write_drawing(const std::vector<CellSpec>& cells,
-                   const std::function<void(int, ObjectStore&)>& more) {
+void write_drawing(const std::vector<CellSpec>& cells) {
     auto store = std::make_unique<ObjectStore>();
     CellDirectory directory;
     CellFiles files(*store, directory);
@@ -109,7 +107,6 @@ void write_drawing(const std::vector<CellSpec>& cells,
         }
         for (const CellInstance& i : spec.instances)
             store->put_instance_record(i, 0, ++store->instance_count[0]);
-        if (more) more(cell, *store);
         directory.refresh_entry(cell, *store, spec.rank);
         if (spec.pool) {
             directory.entry(cell)->rank_word = 1 | rank_bits::pool;
@@ -118,46 +115,6 @@ void write_drawing(const std::vector<CellSpec>& cells,
         files.save_cell(cell, spec.rank);
     }
     write_directory(directory);
-}
-
-int marked_path(ObjectStore& store, int layer, std::int32_t width,
-                const std::vector<IntPoint>& points, unsigned picked) {
-    const int n = append_path(store, layer, width, points.data(), static_cast<int>(points.size()));
-    int k = 0;
-    for_each_vertex(store, n, [&](int, VertexRef v) {
-        if (picked & (1u << k++)) v.set_tag(v.tag() | vertex_tag::picked);
-    });
-    if (picked != 0) store.put_path(store.get_path(0, n) | path_flags::selected, 0, n);
-    return n;
-}
-
-int marked_text(ObjectStore& store, int layer, IntPoint at, const std::string& characters,
-                std::int32_t size, bool picked) {
-    const int n = append_text(store, layer, at, characters, size, 0);
-    if (!picked) return n;
-    const int first = store.get_path(path_field::first_vertex, n);
-    store.put_vertex(store.get_vertex(0, first) | vertex_tag::picked, 0, first);
-    store.put_path(store.get_path(0, n) | path_flags::selected, 0, n);
-    return n;
-}
-
-CellBytes cell_bytes(const std::function<void(ObjectStore&)>& build) {
-    auto store = std::make_unique<ObjectStore>();
-    CellDirectory directory;
-    CellFiles files(*store, directory);
-    store->start_cell();
-    build(*store);
-    const std::string folder = "expected_cell";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string prefix = folder_prefix(folder);
-    CellBytes bytes;
-    if (files.write_geometry(prefix, "CELL") == 0)
-        bytes.bp5 = ::zota::test::read_file(geometry_file_name(prefix, "CELL"));
-    if (files.write_instances(prefix, "CELL", 0) == 0)
-        bytes.cl5 = ::zota::test::read_file(instances_file_name(prefix, "CELL"));
-    std::filesystem::remove_all(folder, ec);
-    return bytes;
 }
 
 namespace {

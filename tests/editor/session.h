@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the editor's tests: small drawing directories made with the database's own
 // writers, scripted runs of the zota program, and the places of the menu entries for scripts.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +9,8 @@
 #include "tests/support/golden.h"
 
 namespace zota {
-class ObjectStore;
 class ScopedMessageSink;
-}  // namespace zota
+}
 
 namespace zota::editor {
 struct Editor;
@@ -58,33 +56,14 @@ struct CellSpec {
     bool pool = false;  // written as an attached cell (rank word 17), no files
 };
 
-// Paths for CellSpec::more and cell_bytes, appended with db/cell_builder.h: a wire (width
-// not 0) or polygon through `points` whose vertex k (from 0) is picked when bit k of `picked`
-// is set, and a text whose reference point is picked when `picked`; a path with a picked
-// vertex is `selected`. Return the path's number.
-int marked_path(ObjectStore& store, int layer, std::int32_t width,
-                const std::vector<IntPoint>& points, unsigned picked = 0);
-int marked_text(ObjectStore& store, int layer, IntPoint at, const std::string& characters,
-                std::int32_t size, bool picked = false);
-
-// The bytes the database's writers give for a cell that `build` puts into an empty store:
-// its .BP5 and its .CL5 (list 0).
-struct CellBytes {
-    std::string bp5, cl5;
-};
-CellBytes cell_bytes(const std::function<void(ObjectStore&)>& build);
-
 // Moves into a new folder inside the current one whose full path is always too long for the
 // environment screen, so that screens showing it are the same in every build folder.
 void enter_long_folder();
 
 // Writes FORM.DBD with the given lines.
 void write_form(const std::vector<std::string>& lines);
-// Writes the cells' files and CELLS5.DBD (cells numbered in order from 1). `more`, when
-// given, puts anything else (wires, polygons, marks) into the store of cell k (from 1) after
-// the records of its spec and before its files are written.
-void write_drawing(const std::vector<CellSpec>& cells,
-                   const std::function<void(int, ObjectStore&)>& more = nullptr);
+// Writes the cells' files and CELLS5.DBD (cells numbered in order from 1).
+void write_drawing(const std::vector<CellSpec>& cells);
 
 // Box and instance records for the specs.
 Box box(int layer, std::int32_t l, std::int32_t b, std::int32_t r, std::int32_t t);

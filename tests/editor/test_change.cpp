@@ -4,6 +4,7 @@
 
 #include "db/cell_builder.h"
 #include "db/store.h"
+#include "tests/editor/cell_records.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -19,41 +20,42 @@ void set_path_flags(ObjectStore& s, int n, std::int32_t bits) {
     s.put_path(s.get_path(path_field::flags, n) | bits, path_field::flags, n);
 }
 
-const std::vector<IntPoint> bend = {{0, 0}, {100, 0}, {100, 100}};
+const std::vector<WorldPoint> bend = {{0, 0}, {100, 0}, {100, 100}};
 
 TEST(EditorChange, LayerMovesWhollySelectedBoxesAndSelectedPathsOnEveryLayer) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
-    write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [](int, ObjectStore& s) {
-        // Wholly selected, with the unused bit 7: its layer and edges only.
-        set_box_flags(s, append_box(s, 1, 0, 0, 10, 10), box_flags::edges | box_flags::bit7);
-        // One edge selected: not moved.
-        set_box_flags(s, append_box(s, 1, 20, 0, 30, 10), box_flags::edge_left);
-        // One picked vertex moves the whole wire, bit 7 of its layer bits cleared; on layer 7,
-        // protected by the Open set, it moves all the same.
-        const int wire = marked_path(s, 7, 10, bend, 2u);
-        set_path_flags(s, wire, path_flags::bit7);
-        // A text keeps its orientation.
-        const int text = append_text(s, 2, {0, 0}, "TEXT", 30, 5);
-        const int first = s.get_path(path_field::first_vertex, text);
-        s.put_vertex(s.get_vertex(0, first) | vertex_tag::picked, 0, first);
-        set_path_flags(s, text, path_flags::selected);
-        marked_path(s, 3, 0, bend);
-    });
+    write_record_cells(
+        {{"CELLA", 1, [](ObjectStore& s) {
+              // Wholly selected, with the unused bit 7: its layer and edges only.
+              set_box_flags(s, append_box(s, 1, 0, 0, 10, 10), box_flags::edges | box_flags::bit7);
+              // One edge selected: not moved.
+              set_box_flags(s, append_box(s, 1, 20, 0, 30, 10), box_flags::edge_left);
+              // One picked vertex moves the whole wire, bit 7 of its layer bits cleared; on layer
+              // 7, protected by the Open set, it moves all the same.
+              const int wire = put_path(s, 7, 10, bend, {1});
+              set_path_flags(s, wire, path_flags::bit7);
+              // A text keeps its orientation.
+              const int text = append_text(s, 2, {0, 0}, "TEXT", 30, 5);
+              const int first = s.get_path(path_field::first_vertex, text);
+              s.put_vertex(s.get_vertex(0, first) | vertex_tag::picked, 0, first);
+              set_path_flags(s, text, path_flags::selected);
+              put_path(s, 3, 0, bend);
+          }}});
     // The second cLyr offers the first one's layer, which Enter takes.
     const std::string script = drawing_menu(30) + "line 1-5\n" + drawing_menu(11) + "line 9\n" +
                                "wait 1\n" + drawing_menu(11) + "key Enter\nwait 1\n";
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
-    const CellBytes expected = cell_bytes([](ObjectStore& s) {
+    const FillStore expected([](ObjectStore& s) {
         append_box(s, 9, 0, 0, 10, 10);
         append_box(s, 1, 20, 0, 30, 10);
-        marked_path(s, 9, 10, bend);
+        put_path(s, 9, 10, bend);
         append_text(s, 9, {0, 0}, "TEXT", 30, 5);
-        marked_path(s, 3, 0, bend);
+        put_path(s, 3, 0, bend);
     });
-    EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected.bp5));
-    EXPECT_EQ(read_file("CELLA.BP5"), expected.bp5);
+    EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(geometry_bytes(expected)));
+    EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes(expected));
 }
 
 TEST(EditorChange, WidthGivesWiresTheWidthAndTextsTheRoundedSize) {
@@ -71,23 +73,24 @@ TEST(EditorChange, WidthGivesWiresTheWidthAndTextsTheRoundedSize) {
     for (const Case& c : cases) {
         ScratchDir dir(std::string("EditorChange.width.") + std::to_string(&c - cases));
         write_form({"VMODE=VGA"});
-        write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [](int, ObjectStore& s) {
-            marked_path(s, 1, 10, bend, 1u);
-            marked_path(s, 1, 10, bend);
-            marked_text(s, 2, {0, 0}, "SIZE", 30, true);
-        });
+        write_record_cells({{"CELLA", 1, [](ObjectStore& s) {
+                                 put_path(s, 1, 10, bend, {0});
+                                 put_path(s, 1, 10, bend);
+                                 put_text(s, 2, {0, 0}, "SIZE", 30, true);
+                             }}});
         std::string script;
         const std::size_t split = c.answers.find('|');
         for (const std::string& answer : {c.answers.substr(0, split), c.answers.substr(split + 1)})
             if (!answer.empty()) script += drawing_menu(12) + answer + "wait 1\n";
         ::zota::test::RunResult r = run_zota(script, "CELLA");
         ASSERT_EQ(r.status, 0) << c.name << "\n" << r.output;
-        const CellBytes expected = cell_bytes([&c](ObjectStore& s) {
-            marked_path(s, 1, c.wire, bend);
-            marked_path(s, 1, 10, bend);
-            marked_text(s, 2, {0, 0}, "SIZE", c.text);
+        const FillStore expected([&c](ObjectStore& s) {
+            put_path(s, 1, c.wire, bend);
+            put_path(s, 1, 10, bend);
+            put_text(s, 2, {0, 0}, "SIZE", c.text);
         });
-        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected.bp5)) << c.name;
+        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(geometry_bytes(expected)))
+            << c.name;
     }
 }
 

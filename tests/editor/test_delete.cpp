@@ -10,6 +10,7 @@
 #include "editor/edit/delete.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
+#include "tests/editor/cell_records.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -17,6 +18,8 @@ namespace {
 
 using ::zota::test::read_file;
 using ::zota::test::ScratchDir;
+
+using Picks = std::vector<int>;
 
 using Build = std::function<void(ObjectStore&, bool marked)>;
 
@@ -37,43 +40,40 @@ struct Case {
 // The cell has the rank of its case; a rank-2 cell places LEAF (cell 1).
 void write_case(const Case& c) {
     write_form({"VMODE=VGA"});
-    write_drawing(
-        {{"LEAF", 1, {box(1, 0, 0, 5, 5)}, {}, {}, false}, {"CELLA", c.rank, {}, {}, {}, false}},
-        [&c](int cell, ObjectStore& s) {
-            if (cell == 2) c.before(s, true);
-        });
+    write_record_cells({{"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); }},
+                        {"CELLA", c.rank, [&c](ObjectStore& s) { c.before(s, true); }}});
 }
 
 TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCell) {
     const std::uint16_t all = box_flags::edges;
     const std::uint16_t three = box_flags::edge_left | box_flags::edge_bottom | box_flags::edge_top;
-    const std::vector<IntPoint> bend = {{0, 0}, {100, 0}, {100, 100}};
-    const std::vector<IntPoint> other = {{-50, -50}, {-50, 50}};
+    const std::vector<WorldPoint> bend = {{0, 0}, {100, 0}, {100, 100}};
+    const std::vector<WorldPoint> other = {{-50, -50}, {-50, 50}};
     const Case cases[] = {
         {"one picked vertex of three leaves a two-vertex wire", 1,
-         [&](ObjectStore& s, bool m) { marked_path(s, 1, 10, bend, m ? 2u : 0u); },
+         [&](ObjectStore& s, bool m) { put_path(s, 1, 10, bend, m ? Picks{1} : Picks{}); },
          [&](ObjectStore& s) {
-             marked_path(s, 1, 10, {{0, 0}, {100, 100}});
+             put_path(s, 1, 10, {{0, 0}, {100, 100}});
          },
          ""},
         {"two picked vertices of three take the wire, later paths move down", 1,
          [&](ObjectStore& s, bool m) {
-             marked_path(s, 1, 10, bend, m ? 3u : 0u);
-             marked_path(s, 2, 0, other);
+             put_path(s, 1, 10, bend, m ? Picks{0, 1} : Picks{});
+             put_path(s, 2, 0, other);
          },
-         [&](ObjectStore& s) { marked_path(s, 2, 0, other); }, ""},
+         [&](ObjectStore& s) { put_path(s, 2, 0, other); }, ""},
         {"a picked first vertex moves the chain's start on", 1,
-         [&](ObjectStore& s, bool m) { marked_path(s, 1, 10, bend, m ? 1u : 0u); },
+         [&](ObjectStore& s, bool m) { put_path(s, 1, 10, bend, m ? Picks{0} : Picks{}); },
          [&](ObjectStore& s) {
-             marked_path(s, 1, 10, {{100, 0}, {100, 100}});
+             put_path(s, 1, 10, {{100, 0}, {100, 100}});
          },
          ""},
         {"a picked text reference point deletes the whole text", 1,
          [&](ObjectStore& s, bool m) {
-             marked_text(s, 1, {0, 0}, "NINE CHARS", 30, m);
-             marked_path(s, 3, 4, other);
+             put_text(s, 1, {0, 0}, "NINE CHARS", 30, m);
+             put_path(s, 3, 4, other);
          },
-         [&](ObjectStore& s) { marked_path(s, 3, 4, other); }, ""},
+         [&](ObjectStore& s) { put_path(s, 3, 4, other); }, ""},
         {"a box with three edge bits stays, a wholly selected one goes", 1,
          [&](ObjectStore& s, bool m) {
              box_with(s, 1, 0, 0, 10, 10, m ? three : 0);
@@ -89,13 +89,13 @@ TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCe
          [&](ObjectStore& s, bool m) {
              box_with(s, 7, 0, 0, 10, 10, m ? all : 0);
              box_with(s, 1, 20, 0, 30, 10, m ? all : 0);
-             marked_path(s, 7, 10, bend, m ? 2u : 0u);
-             marked_text(s, 7, {0, 0}, "T", 15, m);
+             put_path(s, 7, 10, bend, m ? Picks{1} : Picks{});
+             put_text(s, 7, {0, 0}, "T", 15, m);
          },
          [&](ObjectStore& s) {
              append_box(s, 7, 0, 0, 10, 10);
-             marked_path(s, 7, 10, bend);
-             marked_text(s, 7, {0, 0}, "T", 15);
+             put_path(s, 7, 10, bend);
+             put_text(s, 7, {0, 0}, "T", 15);
          },
          drawing_menu(30) + "line 1-5\n"},
         {"selected instances of a rank-2 cell go, the others keep their order", 2,
@@ -119,16 +119,16 @@ TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCe
         write_case(c);
         ::zota::test::RunResult r = run_zota(c.script_before_del + drawing_menu(34), "CELLA");
         ASSERT_EQ(r.status, 0) << c.name << "\n" << r.output;
-        const CellBytes expected = cell_bytes(c.after);
-        const CellBytes original = cell_bytes([&c](ObjectStore& s) { c.before(s, false); });
-        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected.bp5)) << c.name;
-        EXPECT_EQ(read_file("CELLA.BP5"), expected.bp5) << c.name;
+        const FillStore original = [&c](ObjectStore& s) { c.before(s, false); };
+        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(geometry_bytes(c.after)))
+            << c.name;
+        EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes(c.after)) << c.name;
         if (c.rank >= 2) {
-            EXPECT_EQ(read_file("CELLA.CL5"), expected.cl5) << c.name;
+            EXPECT_EQ(read_file("CELLA.CL5"), instance_bytes(c.after)) << c.name;
         }
         // The backup holds the cell as it was before the deletion, without its marks.
-        EXPECT_EQ(read_file("DSSBKUP.BP5"), original.bp5) << c.name;
-        EXPECT_EQ(read_file("DSSBKUP.CL5"), original.cl5) << c.name;
+        EXPECT_EQ(read_file("DSSBKUP.BP5"), geometry_bytes(original)) << c.name;
+        EXPECT_EQ(read_file("DSSBKUP.CL5"), instance_bytes(original)) << c.name;
     }
 }
 
@@ -137,8 +137,8 @@ TEST(EditorDelete, UndoWithDGivesBackTheBackupExactly) {
     const Case c{"wire, text, box and instance", 2,
                  [](ObjectStore& s, bool m) {
                      box_with(s, 1, 0, 0, 10, 10, m ? box_flags::edges : 0);
-                     marked_path(s, 1, 10, {{0, 0}, {100, 0}, {100, 100}}, m ? 2u : 0u);
-                     marked_text(s, 2, {5, 5}, "TEXT", 30, m);
+                     put_path(s, 1, 10, {{0, 0}, {100, 0}, {100, 100}}, m ? Picks{1} : Picks{});
+                     put_text(s, 2, {5, 5}, "TEXT", 30, m);
                      append_instance(s, 0, 1, 40, 40, 0);
                      if (m)
                          s.put_instance(s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1);
@@ -148,8 +148,8 @@ TEST(EditorDelete, UndoWithDGivesBackTheBackupExactly) {
     ::zota::test::RunResult r =
         run_zota(drawing_menu(34) + switch_menu() + drawing_menu(56) + "line d\nwait 2\n", "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
-    const CellBytes original = cell_bytes([&c](ObjectStore& s) { c.before(s, false); });
-    EXPECT_EQ(read_file("DSSBKUP.BP5"), original.bp5);
+    EXPECT_EQ(read_file("DSSBKUP.BP5"),
+              geometry_bytes([&c](ObjectStore& s) { c.before(s, false); }));
     EXPECT_EQ(read_file("CELLA.BP5"), read_file("DSSBKUP.BP5"));
     EXPECT_EQ(read_file("CELLA.CL5"), read_file("DSSBKUP.CL5"));
     EXPECT_EQ(instances_text(read_file("CELLA.CL5")), "I 1 40 40\n");
@@ -158,7 +158,8 @@ TEST(EditorDelete, UndoWithDGivesBackTheBackupExactly) {
 TEST(EditorDelete, NothingIsDeletedWhenTheBackupCannotBeWritten) {
     EditorSession session("EditorDelete.no_backup");
     write_form({"VMODE=VGA"});
-    write_drawing({{"CELLA", 1, {box(1 | box_flags::edges, 0, 0, 10, 10)}, {}, {}, false}});
+    write_record_cells(
+        {{"CELLA", 1, [](ObjectStore& s) { box_with(s, 1, 0, 0, 10, 10, box_flags::edges); }}});
     Editor& e = session.start("");
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(open_cell(e, "CELLA"));

@@ -14,6 +14,7 @@
 #include "editor/edit/sort.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
+#include "tests/editor/cell_records.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -254,29 +255,30 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
     // Cells 1..3 are small leaves; TOP (rank 2) places them in descending order.
-    const std::vector<CellInstance> placed = {instance(3, 0, 0), instance(1, 10, 0),
-                                              instance(2, 0, 0), instance(1, 5, 5)};
-    write_drawing({{"C1", 1, {box(1, 0, 0, 5, 5)}, {}, {}, false},
-                   {"C2", 1, {box(1, 0, 0, 5, 5)}, {}, {}, false},
-                   {"C3", 1, {box(1, 0, 0, 5, 5)}, {}, {}, false},
-                   {"TOP", 2, {}, placed, {}, false}},
-                  [](int cell, ObjectStore& s) {
-                      if (cell != 4) return;
-                      // Extent 0..400 both ways: tiles of 100, the first [0, 100] x [0, 100].
-                      append_box(s, 1, 350, 350, 400, 400);
-                      append_box(s, 2, 0, 0, 10, 10);
-                      append_box(s, 3, 150, 0, 160, 10);
-                      append_box(s, 4, 50, 150, 60, 160);
-                      append_box(s, 5, 0, 0, 5, 5);
-                      const IntPoint p1[] = {{390, 390}, {395, 395}};
-                      append_path(s, 1, 0, p1, 2);
-                      const IntPoint p2[] = {{10, 10}, {20, 10}, {20, 20}};
-                      append_path(s, 2, 0, p2, 3);
-                      append_text(s, 3, {120, 20}, "T", 15, 0);
-                  });
+    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); };
+    write_record_cells({{"C1", 1, leaf},
+                        {"C2", 1, leaf},
+                        {"C3", 1, leaf},
+                        {"TOP", 2, [](ObjectStore& s) {
+                             for (const CellInstance& i : {instance(3, 0, 0), instance(1, 10, 0),
+                                                           instance(2, 0, 0), instance(1, 5, 5)})
+                                 s.put_instance_record(i, 0, ++s.instance_count[0]);
+                             // Extent 0..400 both ways: tiles of 100, the first [0, 100] x
+                             // [0, 100].
+                             append_box(s, 1, 350, 350, 400, 400);
+                             append_box(s, 2, 0, 0, 10, 10);
+                             append_box(s, 3, 150, 0, 160, 10);
+                             append_box(s, 4, 50, 150, 60, 160);
+                             append_box(s, 5, 0, 0, 5, 5);
+                             const IntPoint p1[] = {{390, 390}, {395, 395}};
+                             append_path(s, 1, 0, p1, 2);
+                             const IntPoint p2[] = {{10, 10}, {20, 10}, {20, 20}};
+                             append_path(s, 2, 0, p2, 3);
+                             append_text(s, 3, {120, 20}, "T", 15, 0);
+                         }}});
     ::zota::test::RunResult r = run_zota(sort_script, "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
-    const CellBytes expected = cell_bytes([](ObjectStore& s) {
+    const FillStore expected([](ObjectStore& s) {
         // The first tile takes B2 and B5 (B1 is moved along twice), the second B3, the fifth
         // B4, the last B1. Paths: P2, then the text in the second tile, then P1; the
         // vertices stay where they were, owned by their paths' new numbers.
@@ -299,11 +301,11 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
              {instance(1, 10, 0), instance(1, 5, 5), instance(2, 0, 0), instance(3, 0, 0)})
             s.put_instance_record(i, 0, ++s.instance_count[0]);
     });
-    EXPECT_EQ(geometry_text(read_file("TOP.BP5")), geometry_text(expected.bp5));
-    EXPECT_EQ(read_file("TOP.BP5"), expected.bp5);
-    EXPECT_EQ(read_file("TOP.CL5"), expected.cl5);
-    EXPECT_EQ(read_file("SORTBKUP.BP5"), expected.bp5);
-    EXPECT_EQ(read_file("SORTBKUP.CL5"), expected.cl5);
+    EXPECT_EQ(geometry_text(read_file("TOP.BP5")), geometry_text(geometry_bytes(expected)));
+    EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes(expected));
+    EXPECT_EQ(read_file("TOP.CL5"), instance_bytes(expected));
+    EXPECT_EQ(read_file("SORTBKUP.BP5"), geometry_bytes(expected));
+    EXPECT_EQ(read_file("SORTBKUP.CL5"), instance_bytes(expected));
     // The save is in the directory too.
     EXPECT_NE(read_file("CELLS5.DBD").find("TOP\n2 0 0 400 400 5 3 7 4\n"), std::string::npos)
         << read_file("CELLS5.DBD");
@@ -312,13 +314,14 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
 TEST(EditorSort, CoordinatesBeyondTheWorldComeBackByWholeTurns) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
-    write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [](int, ObjectStore& s) {
-        append_box(s, 1, 8388609, 0, 8388619, 10);
-        append_box(s, 2, 8388000, 0, 8388700, 10);  // only its right side wraps
-        const IntPoint far[] = {{-8388609, 0}, {0, 25165825}};
-        append_path(s, 1, 0, far, 2);
-        append_text(s, 1, {0, 0}, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 15, 0);
-    });
+    write_record_cells({{"CELLA", 1, [](ObjectStore& s) {
+                             append_box(s, 1, 8388609, 0, 8388619, 10);
+                             append_box(s, 2, 8388000, 0, 8388700,
+                                        10);  // only its right side wraps
+                             const IntPoint far[] = {{-8388609, 0}, {0, 25165825}};
+                             append_path(s, 1, 0, far, 2);
+                             append_text(s, 1, {0, 0}, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 15, 0);
+                         }}});
     ASSERT_EQ(run_zota(sort_script, "CELLA").status, 0);
     // Both boxes lie in tile 12 by their lower left corners. The wire's first point wrapped to
     // x = 8388607, beyond the last column (which ends at 8388601): in no tile, it ends up
@@ -337,11 +340,11 @@ TEST(EditorSort, CoordinatesBeyondTheWorldComeBackByWholeTurns) {
 TEST(EditorSort, UndoWithSGivesBackTheSortedCell) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
-    write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [](int, ObjectStore& s) {
-        append_box(s, 1, 90, 90, 100, 100);
-        append_box(s, 1, 0, 0, 10, 10);
-        append_box(s, 1, 0, 0, 10, 10);
-    });
+    write_record_cells({{"CELLA", 1, [](ObjectStore& s) {
+                             append_box(s, 1, 90, 90, 100, 100);
+                             append_box(s, 1, 0, 0, 10, 10);
+                             append_box(s, 1, 0, 0, 10, 10);
+                         }}});
     // Sort, then uDup takes one copy away; "UnDo" with s brings the sorted cell back.
     const std::string script = sort_script + switch_menu() + drawing_menu(48) + "wait 2\n" +
                                drawing_menu(56) + "line s\nwait 2\n";
@@ -361,16 +364,16 @@ TEST(EditorSort, ASpaceStopsTheOrderingAndTheBackupAndSaveStillRun) {
     for (std::string* result : {&sorted, &stopped}) {
         ScratchDir dir(std::string("EditorSort.space.") + (result == &sorted ? "no" : "yes"));
         write_form({"VMODE=VGA"});
-        write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [&](int, ObjectStore& s) { cell(s); });
+        write_record_cells({{"CELLA", 1, [&](ObjectStore& s) { cell(s); }}});
         const std::string space = result == &stopped ? "key Space\n" : "";
         // The opening drawing is over before the menu is used.
         ASSERT_EQ(run_zota("wait 40\n" + sort_script + space, "CELLA").status, 0);
         *result = read_file("CELLA.BP5");
         EXPECT_EQ(geometry_text(read_file("SORTBKUP.BP5")), geometry_text(*result));
     }
-    const CellBytes original = cell_bytes(cell);
+    const FillStore original(cell);
     EXPECT_FALSE(stopped == sorted);
-    EXPECT_FALSE(stopped == original.bp5);  // what was ordered stays
+    EXPECT_FALSE(stopped == geometry_bytes(original));  // what was ordered stays
     auto lines = [](const std::string& bp5) {
         std::string text = geometry_text(bp5);
         std::vector<std::string> out;
@@ -380,7 +383,7 @@ TEST(EditorSort, ASpaceStopsTheOrderingAndTheBackupAndSaveStillRun) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(lines(stopped), lines(original.bp5));
+    EXPECT_EQ(lines(stopped), lines(geometry_bytes(original)));
 }
 
 TEST(EditorSort, TheAutomaticBackupSortsAndSavesAfterTheIdleMinutes) {

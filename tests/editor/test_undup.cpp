@@ -10,6 +10,7 @@
 #include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
+#include "tests/editor/cell_records.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -28,8 +29,8 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
         std::function<void(ObjectStore&)> before, after;
         std::string script_before;
     };
-    const std::vector<IntPoint> line = {{0, 0}, {50, 0}, {50, 50}};
-    const std::vector<IntPoint> reversed = {{50, 50}, {50, 0}, {0, 0}};
+    const std::vector<WorldPoint> line = {{0, 0}, {50, 0}, {50, 50}};
+    const std::vector<WorldPoint> reversed = {{50, 50}, {50, 0}, {0, 0}};
     const Case cases[] = {
         {"of three equal boxes the last stays, in its place",
          [](ObjectStore& s) {
@@ -47,28 +48,28 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
          ""},
         {"paths through the same points in opposite order both stay",
          [&](ObjectStore& s) {
-             marked_path(s, 1, 10, line);
-             marked_path(s, 1, 10, reversed);
+             put_path(s, 1, 10, line);
+             put_path(s, 1, 10, reversed);
          },
          [&](ObjectStore& s) {
-             marked_path(s, 1, 10, line);
-             marked_path(s, 1, 10, reversed);
+             put_path(s, 1, 10, line);
+             put_path(s, 1, 10, reversed);
          },
          ""},
         {"equal paths and texts leave the last; another width, layer or string stays",
          [&](ObjectStore& s) {
-             marked_path(s, 1, 10, line);
-             marked_text(s, 2, {0, 0}, "SAME TEXT", 30);
-             marked_path(s, 1, 12, line);
-             marked_path(s, 1, 10, line);
-             marked_text(s, 2, {0, 0}, "SAME TEXT", 30);
-             marked_text(s, 2, {0, 0}, "SAME TEXU", 30);
+             put_path(s, 1, 10, line);
+             put_text(s, 2, {0, 0}, "SAME TEXT", 30);
+             put_path(s, 1, 12, line);
+             put_path(s, 1, 10, line);
+             put_text(s, 2, {0, 0}, "SAME TEXT", 30);
+             put_text(s, 2, {0, 0}, "SAME TEXU", 30);
          },
          [&](ObjectStore& s) {
-             marked_path(s, 1, 12, line);
-             marked_path(s, 1, 10, line);
-             marked_text(s, 2, {0, 0}, "SAME TEXT", 30);
-             marked_text(s, 2, {0, 0}, "SAME TEXU", 30);
+             put_path(s, 1, 12, line);
+             put_path(s, 1, 10, line);
+             put_text(s, 2, {0, 0}, "SAME TEXT", 30);
+             put_text(s, 2, {0, 0}, "SAME TEXU", 30);
          },
          ""},
         {"a box of zero width goes from a protected layer, selected or not",
@@ -97,25 +98,25 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
              const int n = append_box(s, 1, 0, 0, 10, 10);
              s.put_box(s.get_box(0, n) | box_flags::edges, 0, n);
              append_box(s, 1, 0, 0, 10, 10);
-             marked_path(s, 1, 10, line, 1u);
-             marked_path(s, 1, 10, line);
+             put_path(s, 1, 10, line, {0});
+             put_path(s, 1, 10, line);
          },
          [&](ObjectStore& s) {
              append_box(s, 1, 0, 0, 10, 10);
-             marked_path(s, 1, 10, line);
+             put_path(s, 1, 10, line);
          },
          ""},
     };
     for (const Case& c : cases) {
         ScratchDir dir(std::string("EditorUndup.") + std::to_string(&c - cases));
         write_form({"VMODE=VGA"});
-        write_drawing({{"CELLA", 1, {}, {}, {}, false}},
-                      [&c](int, ObjectStore& s) { c.before(s); });
+        write_record_cells({{"CELLA", 1, [&c](ObjectStore& s) { c.before(s); }}});
         ::zota::test::RunResult r = run_zota(c.script_before + undup_script(), "CELLA");
         ASSERT_EQ(r.status, 0) << c.name << "\n" << r.output;
-        const CellBytes expected = cell_bytes(c.after);
-        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected.bp5)) << c.name;
-        EXPECT_EQ(read_file("CELLA.BP5"), expected.bp5) << c.name;
+        const FillStore expected(c.after);
+        EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(geometry_bytes(expected)))
+            << c.name;
+        EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes(expected)) << c.name;
     }
 }
 
@@ -134,7 +135,7 @@ TEST(EditorUndup, ASpaceStopsTheDuplicateScansAndWhatWasMarkedStillGoes) {
     for (std::string* result : {&without, &with_space}) {
         ScratchDir dir(std::string("EditorUndup.space.") + (result == &without ? "no" : "yes"));
         write_form({"VMODE=VGA"});
-        write_drawing({{"CELLA", 1, {}, {}, {}, false}}, [&](int, ObjectStore& s) { cell(s); });
+        write_record_cells({{"CELLA", 1, [&](ObjectStore& s) { cell(s); }}});
         const std::string space = result == &with_space ? "key Space\n" : "";
         // The opening drawing is over before the menu is used.
         ASSERT_EQ(run_zota("wait 40\n" + undup_script() + space, "CELLA").status, 0);
@@ -315,7 +316,7 @@ TEST(EditorUndup, GivesTheResultOfThePairwiseScans) {
             const int n = append_path(s, 1 + pick(2), pick(2) * 10, points.data(),
                                       static_cast<int>(points.size()));
             s.put_path(s.get_path(0, n) | (flag_bits[pick(7)] & 0x4080), 0, n);
-            if (pick(4) == 0) marked_path(s, 1, 0, {{0, 0}, {1, 1}}, 3u);
+            if (pick(4) == 0) put_path(s, 1, 0, {{0, 0}, {1, 1}}, {0, 1});
         }
         for (int k = pick(30); k > 0; --k)
             append_instance(s, 0, 1 + pick(4), pick(2) * 10, 0, pick(2) * 4);
