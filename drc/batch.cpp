@@ -89,7 +89,7 @@ void BatchDisplay::write_failed(const std::string& file) {
     std::fprintf(out_, "Unable to Write %s!\n", file.c_str());
 }
 
-int run_batch(const std::vector<std::string>& words) {
+int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -145,6 +145,10 @@ int run_batch(const std::vector<std::string>& words) {
     const RunResult result = run_checks(checker, display);
     // A run that could not leave its files reports nothing a script may rely on.
     const bool written = result.unwritten.empty();
+    if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb)) {
+        std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
+        return batch_failed;
+    }
     switch (result.end) {
         case RunEnd::check_file_missing:
             report_unreadable("check file", check_file);
