@@ -10,6 +10,11 @@
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
+#include "editor/edit/change_cell.h"
+#include "editor/edit/make.h"
+#include "editor/edit/origin.h"
+#include "editor/edit/settings.h"
+#include "editor/edit/smash.h"
 #include "editor/edit/snap.h"
 #include "editor/edit/text.h"
 #include "editor/shell/editor.h"
@@ -86,6 +91,12 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 33), &add_object},
         {command_code(1, 33), &add_object},
         {command_code(1, 52), &snap_selection},
+        // Building cells.
+        {command_code(0, 10), &change_cell_command},
+        {command_code(1, 5), &settings_command},
+        {command_code(1, 7), &make_command},
+        {command_code(1, 8), &smash_command},
+        {command_code(1, 54), &origin_command},
     };
     return table;
 }

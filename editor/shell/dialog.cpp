@@ -273,6 +273,12 @@ void ask_number_on_dialog_line(Dialog& d, std::string_view prompt, double curren
     on_dialog_line(d, [&] { ask_number(d, prompt, current, width); });
 }
 
+bool ask_yes_no_on_dialog_line(Dialog& d, std::string_view prompt) {
+    bool yes = false;
+    on_dialog_line(d, [&] { yes = ask_yes_no(d, prompt, false); });
+    return yes;
+}
+
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line) {
     if (next_line)
         ask_next_line(d, prompt, "n", attr::warning, 1);
