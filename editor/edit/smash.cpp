@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
@@ -71,6 +72,82 @@ void remove_instance(ObjectStore& s, int n) {
         std::memcpy(to.bytes(), from.bytes(), instance_bytes);
     }
     s.instance_count[0] = count - 1;
+}
+
+// Removes the boxes marked in `gone` (by number), the others moving down in their order: the
+// result of removing them one by one from the highest number down, in one pass.
+void remove_boxes(ObjectStore& s, const std::vector<bool>& gone) {
+    int to = 0;
+    for (int n = 1; n <= s.box_count; ++n) {
+        if (gone[static_cast<std::size_t>(n)]) continue;
+        if (++to == n) continue;
+        BoxRef from = s.box_ref(n), into = s.box_ref(to);
+        if (!from || !into) return;
+        std::memcpy(into.bytes(), from.bytes(), box_bytes);
+    }
+    s.box_count = to;
+}
+
+// True when the glyph polygons of text path n fit into the paths and vertices left.
+bool room_for_glyphs(Editor& e, int n) {
+    ObjectStore& s = e.store;
+    long paths = 0, vertices = 0;
+    (void)walk_text_glyphs(e, n, [&](const IntPoint*, int count) {
+        ++paths;
+        vertices += count;
+        return true;
+    });
+    return s.path_count + paths <= s.path_capacity() &&
+           s.vertex_count + vertices <= s.vertex_capacity();
+}
+
+// Texts, from the last path to the first. Each text converted whole is removed and the store
+// cleaned up; the clean-up, which renumbers every vertex, is put off while the next text fits
+// without it, which gives the same records (a clean-up keeps the order of what it keeps) and
+// the same refusals.
+void smash_texts(Editor& e) {
+    ObjectStore& s = e.store;
+    bool pending = false;  // texts removed since the last clean-up
+    for (int n = s.path_count; n >= 1; --n) {
+        // A clean-up may have taken away paths below the ones already seen.
+        if (n > s.path_count) continue;
+        std::int32_t flags = s.get_path(path_field::flags, n);
+        if (!(flags & path_flags::selected) || !(flags & path_flags::text)) continue;
+        if (pending && !room_for_glyphs(e, n)) {
+            // The text is found again by the scratch mark, its alone, after the clean-up moved
+            // it down (a text of a reference point alone goes with the clean-up).
+            s.for_each_path([](int, PathRef p) {
+                p.set_flags(p.flags() & ~std::int32_t{path_flags::transient});
+            });
+            s.put_path(flags | path_flags::transient, path_field::flags, n);
+            s.clean_up(false);
+            pending = false;
+            while (n >= 1 && !(s.get_path(path_field::flags, n) & path_flags::transient))
+                --n;
+            if (n < 1) break;
+            s.put_path(flags, path_field::flags, n);
+        }
+        if (!text_to_polygons(e, n)) continue;
+        s.remove_path(n);
+        pending = true;
+    }
+    if (pending) s.clean_up(false);
+}
+
+// Wholly selected boxes, from the last to the first. A refused box leaves the store without
+// room for any further polygon (the counts that refused do not fall while boxes are
+// converted), so the boxes before it stay as well.
+void smash_boxes(Editor& e) {
+    ObjectStore& s = e.store;
+    std::vector<bool> gone(static_cast<std::size_t>(s.box_count) + 1, false);
+    bool any = false;
+    for (int n = s.box_count; n >= 1; --n) {
+        if ((s.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges) continue;
+        if (!box_to_polygon(e, n)) break;
+        gone[static_cast<std::size_t>(n)] = true;
+        any = true;
+    }
+    if (any) remove_boxes(s, gone);
 }
 
 }  // namespace
@@ -162,23 +239,8 @@ void smash_selection(Editor& e) {
     if (!write_dss_backup(e)) return;
     ObjectStore& s = e.store;
 
-    for (int n = s.path_count; n >= 1; --n) {
-        // A clean-up after an earlier text may have taken away paths below it.
-        if (n > s.path_count) continue;
-        const std::int32_t flags = s.get_path(path_field::flags, n);
-        if (!(flags & path_flags::selected) || !(flags & path_flags::text)) continue;
-        if (!text_to_polygons(e, n)) continue;
-        s.remove_path(n);
-        s.clean_up(false);
-    }
-
-    // A refused box leaves the store without room for any further polygon (the counts that
-    // refused do not fall while boxes are converted), so the boxes before it stay as well.
-    for (int n = s.box_count; n >= 1; --n) {
-        if ((s.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges) continue;
-        if (!box_to_polygon(e, n)) break;
-        s.remove_box(n);
-    }
+    smash_texts(e);
+    smash_boxes(e);
 
     for (int n = s.instance_count[0]; n >= 1; --n) {
         const std::int32_t tag = s.get_instance(0, instance_field::tag, n);

@@ -211,16 +211,17 @@ TEST(MakeCommand, NamesAreAskedAgainAndFailuresLeaveTheDirectory) {
     }
 }
 
-// The glyph polygons of a text as the drawing places them, worked out here from the font.
+// The glyph polygons of a text as the drawing places them, worked out here from the font:
+// reading rightwards, or turned a quarter.
 void put_glyphs(ObjectStore& s, const TextFont& font, int layer, const std::string& text, long size,
-                long advance, int x0, int y0) {
+                long advance, int x0, int y0, bool turned) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         for (const GridPolygon& g : character_polygons(font, text[i])) {
             std::vector<WorldPoint> points;
             for (const GridPoint& p : g) {
                 const long x = size * p.x / 15 + static_cast<long>(i) * advance;
                 const long y = size * p.y / 15;
-                points.push_back({x0 - y, y0 + x});  // a quarter turn
+                points.push_back(turned ? WorldPoint{x0 - y, y0 + x} : WorldPoint{x0 + x, y0 + y});
             }
             put_path(s, layer, 0, points);
         }
@@ -248,8 +249,37 @@ TEST(SmashCommand, TextsAndWholeBoxesBecomePolygonsAndThePathMarksGo) {
     append_box(*expected, 4, 30, 30, 40, 40);
     select_box(*expected, 1, box_flags::edge_left | box_flags::edge_bottom | box_flags::edge_right);
     put_path(*expected, 3, 20, wire);
-    put_glyphs(*expected, e.font, 5, "IL", 30, character_advance(30, 0.75), 100, 200);
+    put_glyphs(*expected, e.font, 5, "IL", 30, character_advance(30, 0.75), 100, 200, true);
     put_path(*expected, 3, 0, {{0, 0}, {10, 0}, {10, 20}, {0, 20}, {0, 0}});
+    EXPECT_EQ(geometry_records(e.store), geometry_records(*expected));
+}
+
+// Each text converted gives its records back before the next is converted: the second text
+// fits only in the room the first leaves, with a path of one vertex (which the clean-up takes
+// away) below it.
+TEST(SmashCommand, TextsFitInTheRoomTheTextsAfterThemLeave) {
+    EditorSession s("SmashCommand.room");
+    const int filler = vertex_capacity - 2 - 5;
+    const FillStore top = [&](ObjectStore& st) {
+        put_path(st, 9, 0, std::vector<WorldPoint>(static_cast<std::size_t>(filler), {0, 0}));
+        put_path(st, 7, 0, {{5, 5}});
+        append_text(st, 1, {0, 0}, "I", 15, 0);
+        select_text(st, 3);
+        append_text(st, 2, {100, 0}, "I", 15, 0);
+        select_text(st, 4);
+    };
+    Editor& e = open_records(s, {{"TOP", 1, top}});
+    RecordingSink messages;
+    ScopedMessageSink installed(&messages);
+    set_queued_words(e.dialog, {"y"});
+    smash_command(e);
+    EXPECT_EQ(messages.texts(), "");
+    auto expected = std::make_unique<ObjectStore>();
+    expected->start_cell();
+    put_path(*expected, 9, 0, std::vector<WorldPoint>(static_cast<std::size_t>(filler), {0, 0}));
+    const long advance = character_advance(15, 0.75);
+    put_glyphs(*expected, e.font, 2, "I", 15, advance, 100, 0, false);
+    put_glyphs(*expected, e.font, 1, "I", 15, advance, 0, 0, false);
     EXPECT_EQ(geometry_records(e.store), geometry_records(*expected));
 }
 
