@@ -19,6 +19,7 @@
 #include "editor/edit/settings.h"
 #include "editor/edit/smash.h"
 #include "editor/edit/snap.h"
+#include "editor/edit/step.h"
 #include "editor/edit/text.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
@@ -132,6 +133,7 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 5), &settings_command},
         {command_code(1, 7), &make_command},
         {command_code(1, 8), &smash_command},
+        {command_code(1, 11), &step_command},
         {command_code(1, 54), &origin_command},
     };
     return table;

@@ -190,6 +190,67 @@ TEST(CellSessions, SmashOfNestedMirrorsFlattensOneLevel) {
               instance_bytes([](ObjectStore& s) { append_instance(s, 0, 1, 90, 5, 1); }));
 }
 
+// The selection at (0, 0): a wholly selected box, a wire with every vertex picked, a text whose
+// reference point is picked and an instance.
+const FillStore step_top = [](ObjectStore& s) {
+    append_box(s, 1, 0, 0, 10, 10);
+    select_box(s, 1);
+    put_path(s, 2, 4, {{0, 0}, {5, 5}}, {0, 1});
+    const int t = append_text(s, 3, {0, 20}, "STEP", 15, 0);
+    s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t);
+    const int first = s.get_path(path_field::first_vertex, t);
+    s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked, vertex_field::tag,
+                 first);
+    append_instance(s, 0, 2, 0, 0, 0);
+    select_instance(s, 1);
+};
+
+// Each copy copies the one before (instances, then paths, then boxes), so the records of
+// each kind come in the order of the places.
+TEST(CellSessions, StepThreeByTwoGoesAlongTheRowsInTurn) {
+    const std::string step =
+        switch_menu() + "wait 1\n" + drawing_menu(11) + answer("3") + answer("2") + typed("2", "1");
+    const FillStore leaf = [](ObjectStore& s) { append_box(s, 4, 0, 0, 2, 2); };
+    struct Case {
+        const char* name;
+        std::string after;  // script lines after the pick
+        std::vector<WorldPoint> places;
+    };
+    const Case cases[] = {
+        {"whole", "", {{0, 0}, {20, 0}, {40, 0}, {40, 10}, {20, 10}, {0, 10}}},
+        {"stopped by a blank", "key Space\n", {{0, 0}, {20, 0}}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir(std::string("CellSessions.step.") + c.name);
+        write_drawing_folder({{"TOP", 2, step_top}, {"LEAF", 1, leaf}});
+        ::zota::test::RunResult r = run_zota(step + c.after, "TOP");
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto expected = [&](bool geometry) {
+            const FillStore fill = [&](ObjectStore& s) {
+                for (const WorldPoint& p : c.places) {
+                    const auto x = static_cast<std::int32_t>(p.x),
+                               y = static_cast<std::int32_t>(p.y);
+                    append_box(s, 1, x, y, x + 10, y + 10);
+                }
+                for (const WorldPoint& p : c.places) {
+                    const auto x = static_cast<std::int32_t>(p.x),
+                               y = static_cast<std::int32_t>(p.y);
+                    const IntPoint points[] = {{x, y}, {x + 5, y + 5}};
+                    append_path(s, 2, 4, points, 2);
+                    append_text(s, 3, {x, y + 20}, "STEP", 15, 0);
+                }
+                for (const WorldPoint& p : c.places)
+                    append_instance(s, 0, 2, static_cast<std::int32_t>(p.x),
+                                    static_cast<std::int32_t>(p.y), 0);
+            };
+            return geometry ? geometry_bytes(fill) : instance_bytes(fill);
+        };
+        EXPECT_EQ(geometry_text(read_file("TOP.BP5")), geometry_text(expected(true))) << c.name;
+        EXPECT_EQ(read_file("TOP.BP5"), expected(true)) << c.name;
+        EXPECT_EQ(read_file("TOP.CL5"), expected(false)) << c.name;
+    }
+}
+
 TEST(CellSessions, OriginMovesToATypedPoint) {
     ScratchDir dir;
     const FillStore top = [](ObjectStore& s) {
