@@ -161,6 +161,7 @@ void ask(Dialog& d, std::string_view prompt, std::string_view default_text, std:
          int width) {
     Answer& a = d.answer;
     a.escaped = false;
+    a.prompt = std::string(prompt);
     std::string word;
     if (take_word(d, word)) {
         a.answer_text = word;

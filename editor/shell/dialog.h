@@ -33,6 +33,7 @@ struct Answer {
     long answer_long = 0;     // the same within the coordinate range -8388608..8388608
     bool escaped = false;     // Esc ended the question (text is then empty)
     bool keep_case = false;   // set before a question whose answer keeps its case; cleared after
+    std::string prompt;       // the question this answers (also when a binding answered it)
 };
 
 struct Dialog {

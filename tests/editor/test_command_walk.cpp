@@ -1,0 +1,295 @@
+// The walk over both drawing menus: every entry run once on a small drawing, answered only by
+// the keys a script gives once it has run out (Ctrl+End, then Esc), so that each command stops
+// at its first question or point. Each shows the prompt its command asks first, or does what it
+// does at once. The entries whose commands are not built yet are listed apart.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "db/cell_builder.h"
+#include "db/constants.h"
+#include "editor/shell/command_tables.h"
+#include "editor/shell/commands.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
+#include "platform/screen.h"
+#include "tests/editor/cell_records.h"
+#include "tests/editor/session.h"
+
+namespace zota::editor::test {
+namespace {
+
+using ::zota::test::matches_golden;
+using ::zota::test::read_file;
+
+// The drawing: TOP (rank 2) with a wholly selected box, a wire, a text and a selected instance
+// of LEAF.
+void write_walk_drawing() {
+    write_form({"VMODE=VGA"});
+    const FillStore top = [](ObjectStore& s) {
+        append_box(s, 1, -100, -100, 0, 0);
+        s.put_box(1 | box_flags::edges, box_field::flags, 1);
+        put_path(s, 2, 20, {{0, 50}, {200, 50}, {200, 150}});
+        append_text(s, 3, {-200, 100}, "WALK", 30, 0);
+        append_instance(s, 0, 2, 100, -100, 0);
+        s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1);
+    };
+    write_record_cells(
+        {{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) { append_box(s, 4, 0, 0, 50, 50); }}});
+    Constants c;
+    for (RankView& r : c.rank_view)
+        r.view_scale = 525;
+    ASSERT_EQ(write_constants(c), 1);
+}
+
+// What running an entry shows.
+struct Expect {
+    enum class Kind { question, point, result, screen } kind;
+    std::string text;  // question: the prompt; point: the command row, name and suffix;
+                       // screen: the golden of the picture at its first wait
+    std::function<bool(Editor&, const ViewState& before)> done;  // result
+};
+Expect question(const char* prompt) {
+    return {Expect::Kind::question, prompt, {}};
+}
+Expect point(const char* row) {
+    return {Expect::Kind::point, row, {}};
+}
+Expect result(std::function<bool(Editor&, const ViewState&)> done) {
+    return {Expect::Kind::result, "", std::move(done)};
+}
+Expect screen(const char* golden) {
+    return {Expect::Kind::screen, golden, {}};
+}
+
+// Visits the pixels inside the drawing area; fn returns true to stop.
+template <class Fn>
+bool any_area_pixel(const Editor& e, Fn fn) {
+    const ScreenGeometry& g = e.geometry;
+    screen::Framebuffer& fb = screen::framebuffer;
+    for (int y = g.area_top + 1; y < g.area_bottom; ++y)
+        for (int x = g.area_left + 1; x < g.area_right; ++x)
+            if (fn(fb.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(fb.width) +
+                             static_cast<std::size_t>(x)]))
+                return true;
+    return false;
+}
+void clear_drawing_area(const Editor& e) {
+    any_area_pixel(e, [](std::uint8_t& p) {
+        p = 0;
+        return false;
+    });
+}
+bool drawing_area_lit(Editor& e, const ViewState&) {
+    return any_area_pixel(e, [](std::uint8_t& p) { return p != 0; });
+}
+
+// Both menus' entries 15 .. 31 are the same commands.
+const std::vector<std::pair<int, Expect>> shared_entries = {
+    {15, question("Save Window No.? (1-9)")},
+    {16, question("Restore Window No.? (0-9)")},
+    {17, result([](Editor& e, const ViewState& v) { return e.view.view_size != v.view_size; })},
+    {18, result([](Editor& e, const ViewState& v) { return e.view.view_size == 2 * v.view_size; })},
+    {19, result([](Editor& e, const ViewState& v) { return e.view.view_cx < v.view_cx; })},
+    {20, result([](Editor& e, const ViewState& v) { return e.view.view_cx > v.view_cx; })},
+    {21, result([](Editor& e, const ViewState& v) { return e.view.view_cy > v.view_cy; })},
+    {22, result([](Editor& e, const ViewState& v) { return e.view.view_cy < v.view_cy; })},
+    {23, point("Zoom")},
+    {24, point("Cntr (Pt.)")},
+    {25, result(&drawing_area_lit)},
+    {26, result([](Editor& e, const ViewState&) { return e.grid.dot_grid_on; })},
+    {27, result([](Editor& e, const ViewState&) { return e.grid.grid_choice == 2; })},
+    {28, result([](Editor& e, const ViewState&) { return e.grid.dot_grid_choice == 2; })},
+    {29, question("View ?")},
+    {30, question("Open ?")},
+    {31, question("Object ?")},
+};
+
+const std::vector<std::pair<int, Expect>> first_menu = {
+    {1, result(&drawing_area_lit)},
+    {2, question("Layer ?")},
+    {3, result([](Editor& e, const ViewState&) { return e.keep_dialog_line; })},
+    {4, screen("editor/walk_show.png")},
+    {5, question("Fill Layer ?")},
+    {6, question("Color Layer ?")},
+    {7, question("Dash Layer ?")},
+    {10, question("New Cell ?")},
+    {13, question("Path/Text Layer ?")},
+    {14, question("Path Width/Text Size ?")},
+    {32, point("Text (Ref.Pt.)")},
+    {33, point("Add (Box Pt.1)")},
+    {35, point("Get (Pt.1)")},
+    {36, point("Put (Pt.1)")},
+    {37, point("fGet (Pt.1)")},
+    {38, point("fPut (Pt.1)")},
+    {39, point("tGet (Pt.1)")},
+    {40, point("tPut (Pt.1)")},
+    {41, point("cGet (Pt.1)")},
+    {42, point("cPut (Pt.1)")},
+    {43, result([](Editor& e, const ViewState&) {
+         const SelectedCounts c = e.store.count_selected();
+         return c.boxes + c.paths + c.vertices + c.instances == 0;
+     })},
+    {44, point("wGet (Pt.1)")},
+    {45, point("qck- (Pt.1)")},
+    {46, point("win- (Pt.1)")},
+    {47, point("Mov (Pt.1)")},
+    {48, point("cel- (Pt.1)")},
+    {49, point("Cpy (Pt.1)")},
+    {51, point("pBeg (Pt.1)")},
+    {52, point("pEnd (Pt.1)")},
+    {55, screen("editor/walk_list.png")},
+    {56,
+     result([](Editor& e, const ViewState&) { return e.open_at_once && e.open_next == "LEAF"; })},
+};
+
+const std::vector<std::pair<int, Expect>> second_menu = {
+    {1, result(&drawing_area_lit)},
+    {2, question("DOS Command ?")},
+    {3, point("Outl (Pt.1)")},
+    {4, point("Full (Pt.1)")},
+    {5, question("Drawing Resolution ?")},
+    {6, screen("editor/walk_form.png")},
+    {7, question("Name of Cell to Make ?")},
+    {8, question("Smashing ... Continue ? (y or n)")},
+    {11, question("Nx ?")},
+    {13, question("Path/Text Layer ?")},
+    {14, question("Path Width/Text Size ?")},
+    {32, point("Text (Ref.Pt.)")},
+    {33, point("Add (Box Pt.1)")},
+    {35, point("Get (Pt.1)")},
+    {36, point("Put (Pt.1)")},
+    {37, point("fGet (Pt.1)")},
+    {38, point("fPut (Pt.1)")},
+    {39, point("tGet (Pt.1)")},
+    {40, point("tPut (Pt.1)")},
+    {41, point("cGet (Pt.1)")},
+    {42, point("cPut (Pt.1)")},
+    {43, result([](Editor& e, const ViewState&) { return e.store.count_selected().boxes == 0; })},
+    {44, point("aGet (Pt.1)")},
+    {45, point("qck- (Pt.1)")},
+    {46, point("win- (Pt.1)")},
+    {47, point("Mov (Pt.1)")},
+    {52, question("Snap to Nearest ?")},
+    {54, point("Orig (Pt.)")},
+    {55, result([](Editor& e, const ViewState&) {
+         return !e.directory.recent().empty() && e.directory.recent()[0] == "TOP";
+     })},
+    {56, question("Restore Cell, Sort or Delete/Smash/Snap Backup ? (c,s or d)")},
+};
+
+// Entries whose commands are not built yet, by menu: left out of the walk.
+const std::set<int> not_built[drawing_menu_count] = {
+    {8, 9, 11, 12, 34, 50, 53, 54},
+    {9, 10, 12, 34, 48, 49, 50, 51, 53},
+};
+
+std::vector<std::pair<int, Expect>> expectations(int menu) {
+    std::vector<std::pair<int, Expect>> all = menu == 0 ? first_menu : second_menu;
+    all.insert(all.end(), shared_entries.begin(), shared_entries.end());
+    return all;
+}
+
+// The drawing level handles these itself: it runs them, then goes on to the next command.
+bool loop_entry(int entry) {
+    return entry >= 55;
+}
+
+void run_entry(Editor& e, int code) {
+    e.quit_now = false;
+    e.cancelled = false;
+    e.current_command = code;
+    if (loop_entry(entry_of(code)))
+        run_drawing_level(e);
+    else
+        run_top_level_command(e);
+}
+
+std::string entry_name(int code) {
+    const MenuEntry* m = drawing_entry(code);
+    return std::to_string(menu_of(code) + 1) + "/" + std::to_string(entry_of(code)) + " " +
+           (m ? std::string(m->label) : "?");
+}
+
+TEST(CommandWalk, EveryEntryOfBothMenusIsWalkedOrListedAsNotBuilt) {
+    for (int menu = 0; menu < drawing_menu_count; ++menu) {
+        std::set<int> walked;
+        for (const auto& [entry, expect] : expectations(menu))
+            EXPECT_TRUE(walked.insert(entry).second) << "twice: " << entry;
+        for (int entry = 1; entry < drawing_menu_entries; ++entry) {
+            const int code = command_code(menu, entry);
+            Editor e;
+            const bool built = loop_entry(entry) || handler_for(e, code) != nullptr;
+            EXPECT_EQ(built, !not_built[menu].count(entry)) << entry_name(code);
+            EXPECT_EQ(walked.count(entry) == 1, built) << entry_name(code);
+        }
+        Editor e;
+        EXPECT_NE(handler_for(e, command_code(menu, 0)), nullptr);  // "Help", by F1
+    }
+}
+
+void walk_menu(int menu) {
+    EditorSession s("CommandWalk." + std::to_string(menu + 1));
+    write_walk_drawing();
+    Editor& e = s.start("");
+    ASSERT_TRUE(s.started());
+    for (const auto& [entry, expect] : expectations(menu)) {
+        if (expect.kind == Expect::Kind::screen) continue;
+        const int code = command_code(menu, entry);
+        ASSERT_TRUE(open_cell(e, "TOP")) << entry_name(code);
+        clear_drawing_area(e);
+        const ViewState before = e.view;
+        e.dialog.answer.prompt.clear();
+        run_entry(e, code);
+        switch (expect.kind) {
+            case Expect::Kind::question:
+                EXPECT_EQ(e.dialog.answer.prompt, expect.text) << entry_name(code);
+                break;
+            case Expect::Kind::point: {
+                const MenuEntry* m = drawing_entry(code);
+                const std::string name = e.command.shown_name.empty()
+                                             ? std::string(m->label, label_length(m->label, 7))
+                                             : e.command.shown_name;
+                EXPECT_EQ(name + e.command.prompt_suffix, expect.text) << entry_name(code);
+                // It waited for a point: Ctrl+End or Esc ended the wait.
+                EXPECT_TRUE(e.quit_now || e.cancelled) << entry_name(code);
+                break;
+            }
+            case Expect::Kind::result:
+                EXPECT_TRUE(expect.done(e, before)) << entry_name(code);
+                break;
+            case Expect::Kind::screen:
+                break;
+        }
+    }
+}
+
+TEST(CommandWalk, FirstMenu) {
+    walk_menu(0);
+}
+
+TEST(CommandWalk, SecondMenu) {
+    walk_menu(1);
+}
+
+// The listings, each pictured at its first wait for a key.
+TEST(CommandWalk, Listings) {
+    for (int menu = 0; menu < drawing_menu_count; ++menu) {
+        for (const auto& [entry, expect] : expectations(menu)) {
+            if (expect.kind != Expect::Kind::screen) continue;
+            const int code = command_code(menu, entry);
+            EditorSession s("CommandWalk.listing." + std::to_string(code));
+            write_walk_drawing();
+            Editor& e = s.start("wait 1000\nshot listing.png\n");
+            ASSERT_TRUE(s.started());
+            ASSERT_TRUE(open_cell(e, "TOP"));
+            run_entry(e, code);
+            EXPECT_TRUE(matches_golden(expect.text, read_file("listing.png"))) << entry_name(code);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zota::editor::test
