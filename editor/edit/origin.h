@@ -15,7 +15,8 @@ struct Editor;
 
 // Subtracts (x, y) from every box's four coordinates, from every vertex with a positive tag
 // and, when `rank` is above 1, from the position of every instance of list 0. Coordinates are
-// subtracted in 32-bit arithmetic without a range check, as moves add them.
+// subtracted in 32-bit arithmetic without a range check, as moves add them; (x, y) is a point
+// of the world, within +-8,388,608.
 void move_origin(ObjectStore& store, int rank, std::int32_t x, std::int32_t y);
 
 // The handler of "Orig": the point (" (Pt.)", snapped as every placing pick), then

@@ -14,6 +14,7 @@
 #include "editor/display/screen_layout.h"
 #include "editor/edit/active_cell.h"
 #include "editor/edit/dss_backup.h"
+#include "editor/edit/window_pick.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 
@@ -53,15 +54,12 @@ bool append_polygon(ObjectStore& s, std::uint16_t flags, const IntPoint* points,
     return true;
 }
 
-std::int32_t wrapped(std::int64_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-}
-
-// A point of the placed cell where the instance (orientation o at (dx, dy)) puts it; the sum
-// wraps as the moves' coordinate arithmetic does.
+// A point of the placed cell where the instance (orientation o at (dx, dy)) puts it, in the
+// moves' 32-bit arithmetic (a turned -2^31 wraps as the sum does).
 IntPoint placed(int o, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy) {
     const OrientedPoint<std::int64_t> p = orient_point<std::int64_t>(o, x, y);
-    return {wrapped(p.x + dx), wrapped(p.y + dy)};
+    return {shifted(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x)), dx),
+            shifted(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y)), dy)};
 }
 
 void remove_instance(ObjectStore& s, int n) {
