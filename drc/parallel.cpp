@@ -3,12 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "drc/check_language.h"
+#include "platform/system.h"
 
 namespace zota::drc {
 
@@ -176,12 +176,7 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
 }
 
 int default_thread_count() {
-    if (const char* text = std::getenv("ZOTADRC_THREADS")) {
-        const long n = read_count(text);
-        if (n >= 1) return static_cast<int>(n > 1024 ? 1024 : n);
-    }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
+    return sys::default_thread_count("ZOTADRC_THREADS");
 }
 
 }  // namespace zota::drc

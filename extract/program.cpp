@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: zotacir [--script FILE]\n"
-    "       zotacir --batch [FIELD=VALUE ...]\n"
+    "       zotacir --batch [--threads=N] [FIELD=VALUE ...]\n"
     "FIELD: cell header footer layers capacitance named connector device parameter\n"
     "       opens shorts floats devices prefix errors\n";
 
@@ -50,6 +50,7 @@ int interactive() {
     StoreCellSource source(store, drawing);
     ConsoleRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
+    compiler.set_threads(sys::default_thread_count("ZOTACIR_THREADS"));
     for (;;) {
         const SetupExit exit = run_setup_screen(setup, [&] { return store.status_text(); });
         if (exit == SetupExit::exit) break;

@@ -64,7 +64,7 @@ std::string Circuit::collect_texts(int layer, int all_count) {
     return result;
 }
 
-void Circuit::wrap_item(OutputFile& out, int& running, int length) const {
+void Circuit::wrap_item(TextOutput& out, int& running, int length) const {
     if (running + length > line_length_limit) {
         out.write("\n+ ");
         running = 2;  // the "+ " that starts the continuation line
@@ -72,7 +72,7 @@ void Circuit::wrap_item(OutputFile& out, int& running, int length) const {
     running += length;
 }
 
-bool Circuit::write_device_statements(OutputFile& cir) {
+bool Circuit::write_device_statements(TextOutput& cir) {
     index_connectors();
     for (std::size_t n = 1; n <= instances_.size(); ++n) {
         if (events_.poll_abort()) return false;
@@ -94,7 +94,7 @@ bool Circuit::write_device_statements(OutputFile& cir) {
     return !events_.poll_abort();
 }
 
-void Circuit::write_subckt_line(const std::string& cell_name, OutputFile& cir) {
+void Circuit::write_subckt_line(const std::string& cell_name, TextOutput& cir) {
     const std::string head = "\n.SUBCKT " + cell_name;
     cir.write(head);
     int running = static_cast<int>(head.size());
@@ -107,7 +107,7 @@ void Circuit::write_subckt_line(const std::string& cell_name, OutputFile& cir) {
               "\n");
 }
 
-bool Circuit::write_parasitic_caps(ShapeTable& table, OutputFile& cir) {
+bool Circuit::write_parasitic_caps(ShapeTable& table, TextOutput& cir) {
     if (!compute_areas(table, &events_)) return false;
     cir.write("\n* PARASITIC CAPS\n");
     std::unordered_set<NodeId> used;
@@ -153,7 +153,7 @@ void Circuit::sort_node_list() {
             }
 }
 
-void Circuit::write_node_list(OutputFile& lst) {
+void Circuit::write_node_list(TextOutput& lst) {
     std::string previous_name;
     int previous_instance = 0;
     int length = 0;
