@@ -8,27 +8,62 @@
 namespace zota::extract {
 
 CellReader::CellReader(CellSource& source, std::size_t cells, int connector_layer)
-    : source_(source),
+    : first_source_(source),
+      free_sources_{&source},
       connector_layer_(connector_layer),
       state_(cells + 1, unread),
       texts_(cells + 1) {}
 
+CellReader::~CellReader() = default;
+
+CellSource& CellReader::take_source() {
+    std::unique_lock<std::mutex> lock(sources_mutex_);
+    for (;;) {
+        if (!free_sources_.empty()) {
+            CellSource* source = free_sources_.back();
+            free_sources_.pop_back();
+            return *source;
+        }
+        if (may_ask_more_) {
+            std::unique_ptr<CellSource> made = first_source_.another();
+            if (made) {
+                more_sources_.push_back(std::move(made));
+                return *more_sources_.back();
+            }
+            may_ask_more_ = false;
+        }
+        source_free_.wait(lock);
+    }
+}
+
+void CellReader::give_source(CellSource& source) {
+    {
+        std::lock_guard<std::mutex> lock(sources_mutex_);
+        free_sources_.push_back(&source);
+    }
+    source_free_.notify_one();
+}
+
 bool CellReader::geometry(int cell, CellGeometry& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return source_.load_geometry(cell, out);
+    CellSource& source = take_source();
+    const bool ok = source.load_geometry(cell, out);
+    give_source(source);
+    return ok;
 }
 
 bool CellReader::instances(int cell, std::vector<Instance>& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return source_.load_instances(cell, out);
+    CellSource& source = take_source();
+    const bool ok = source.load_instances(cell, out);
+    give_source(source);
+    return ok;
 }
 
 const std::vector<ConnectorText>& CellReader::connector_texts(int cell, bool& readable) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(texts_mutex_);
     const auto k = static_cast<std::size_t>(cell);
     if (state_[k] == unread) {
         CellGeometry geometry;
-        const bool ok = source_.load_geometry(cell, geometry);
+        const bool ok = this->geometry(cell, geometry);
         texts_[k] = extract::connector_texts(geometry, connector_layer_);
         state_[k] = ok ? read : unreadable;
     }
@@ -37,7 +72,7 @@ const std::vector<ConnectorText>& CellReader::connector_texts(int cell, bool& re
 }
 
 void CellReader::keep_connector_texts(int cell, std::vector<ConnectorText> texts) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(texts_mutex_);
     const auto k = static_cast<std::size_t>(cell);
     texts_[k] = std::move(texts);
     state_[k] = read;
@@ -165,7 +200,7 @@ bool CircuitCompile::compile(int cell, const std::vector<Instance>& instances, b
     CellGeometry geometry;
     if (!run_.reader.geometry(cell, geometry)) unreadable(cell);
     ShapeTable table;
-    build_shape_table(geometry, run_.groups, table);
+    build_shape_table(geometry, run_.groups, table, run_.share);
     NodeNamer names{&geometry, run_.prefix, &run_.global_names};
     NodePasses passes(
         table, geometry, names,

@@ -4,7 +4,9 @@
 // circuit order. A circuit reads only the drawing and what the run found before its first
 // circuit (the global symbols), never another circuit's results, so circuits may compile on
 // several threads while the files, the screen and the messages stay those of a run in order.
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "extract/interconnect.h"
 #include "extract/pass_events.h"
 #include "extract/run_display.h"
+#include "extract/thread_share.h"
 
 namespace zota::extract {
 
@@ -25,6 +28,10 @@ class CellSource {
     virtual bool load_geometry(int cell, CellGeometry& out) = 0;
     // The cell's instances; false when its file cannot be read.
     virtual bool load_instances(int cell, std::vector<Instance>& out) = 0;
+    // A source of the same cells that another thread may use while this one is in use, or
+    // null when there is none (the threads then take turns with this one). Called while this
+    // source may be in use on another thread.
+    virtual std::unique_ptr<CellSource> another() { return nullptr; }
 };
 
 struct CircuitEvent {
@@ -57,11 +64,12 @@ class CircuitSink {
 };
 
 // The cells as the circuits of one run read them: connector texts of each placed cell once
-// per run, everything else when asked. Thread-safe: the source is used by one thread at a
-// time.
+// per run, everything else when asked. Thread-safe: each source is used by one thread at a
+// time, and threads that find every source in use get another one (CellSource::another).
 class CellReader {
   public:
     CellReader(CellSource& source, std::size_t cells, int connector_layer);
+    ~CellReader();
     bool geometry(int cell, CellGeometry& out);
     bool instances(int cell, std::vector<Instance>& out);
     // The connector texts of `cell`, read on first use; `readable` is false when its file
@@ -73,8 +81,17 @@ class CellReader {
 
   private:
     enum State : std::uint8_t { unread, read, unreadable };
-    std::mutex mutex_;
-    CellSource& source_;
+    CellSource& take_source();
+    void give_source(CellSource& source);
+
+    CellSource& first_source_;
+    std::mutex sources_mutex_;
+    std::condition_variable source_free_;
+    std::vector<CellSource*> free_sources_;
+    std::vector<std::unique_ptr<CellSource>> more_sources_;
+    bool may_ask_more_ = true;
+
+    std::mutex texts_mutex_;  // taken before sources_mutex_, never after
     int connector_layer_;
     std::vector<std::uint8_t> state_;  // per cell
     std::vector<std::vector<ConnectorText>> texts_;
@@ -89,6 +106,7 @@ struct CircuitRun {
     CircuitSettings settings;
     std::string prefix;  // Virtual Node Prefix
     CellReader& reader;
+    ThreadShare* share;  // threads the circuits may borrow, or null
 };
 
 // Compiles the circuit of `cell` with its placed cells `instances` (at least one) into

@@ -272,6 +272,8 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     errors_of_last_run_ = error_count_;
     error_count_ = 0;
     abort_requested_ = false;
+    // The sources made for the threads go with the reader, noting a lack of memory they met.
+    reader_.reset();
     display_.end_run();
     return status;
 }
@@ -352,9 +354,14 @@ bool Compiler::play(CircuitEvent& event) {
 }
 
 bool Compiler::run_plan() {
-    const CircuitRun run{cells_,    global_of_cell_, global_names_, setup_->groups,
-                         settings_, prefix_,         *reader_};
-    if (threads_ > 1 && circuits_.size() > 1) return run_circuits_on_threads(run);
+    // With one circuit (or none) to compile there is nothing to run beside it: its pieces get
+    // every thread but the one it runs on.
+    const bool one_circuit = circuits_.size() <= 1;
+    ThreadShare share(one_circuit ? threads_ - 1 : 0);
+    const CircuitRun run{
+        cells_,    global_of_cell_, global_names_, setup_->groups,
+        settings_, prefix_,         *reader_,      threads_ > 1 ? &share : nullptr};
+    if (threads_ > 1 && !one_circuit) return run_circuits_on_threads(run);
     LiveSink live(*this);
     for (const Step& step : steps_) {
         switch (step.kind) {
@@ -387,11 +394,13 @@ bool Compiler::run_circuits_on_threads(const CircuitRun& run) {
     auto work = [&] {
         for (;;) {
             const std::size_t k = next.fetch_add(1);
-            if (k >= circuits_.size() || stop.load()) return;
+            if (k >= circuits_.size() || stop.load()) break;
             const PlannedCircuit& c = circuits_[k];
             compile_circuit_events(run, c.cell, c.instances, c.main, *queues[k]);
             queues[k]->finish();
         }
+        // No circuit left for this thread: the circuits still compiling may borrow it.
+        if (run.share) run.share->give(1);
     };
     std::vector<std::thread> workers;
     const std::size_t count = std::min(static_cast<std::size_t>(threads_), circuits_.size());

@@ -142,14 +142,24 @@ bool Circuit::write_parasitic_caps(ShapeTable& table, TextOutput& cir) {
 }
 
 void Circuit::sort_node_list() {
+    // The exchange sort compares names only, so it runs on each name's rank among the names
+    // in byte order (std::string compares as unsigned chars): the same exchanges, each a
+    // comparison of two numbers.
     std::vector<std::string> name(connectors_.size());
     for (std::size_t k = 0; k < connectors_.size(); ++k)
         name[k] = names_->name(connectors_[k].node);
+    std::vector<std::string> names = name;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::uint32_t> rank(connectors_.size());
+    for (std::size_t k = 0; k < connectors_.size(); ++k)
+        rank[k] = static_cast<std::uint32_t>(std::lower_bound(names.begin(), names.end(), name[k]) -
+                                             names.begin());
     for (std::size_t i = 0; i < connectors_.size(); ++i)
         for (std::size_t j = i + 1; j < connectors_.size(); ++j)
-            if (name[i] > name[j]) {  // byte order: std::string compares as unsigned chars
+            if (rank[i] > rank[j]) {
                 std::swap(connectors_[i], connectors_[j]);
-                std::swap(name[i], name[j]);
+                std::swap(rank[i], rank[j]);
             }
 }
 
