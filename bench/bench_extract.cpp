@@ -259,14 +259,14 @@ struct Quiet : RunDisplay {
     void end_run() override {}
 };
 
-// What zotacir --batch does after start-up, with every file written; the argument is the
-// number of threads.
-void BM_ExtractEightCells(benchmark::State& state) {
+// What zotacir --batch does after start-up, with every file written, for TOP (eight circuits
+// and the top) or BLOCK1 alone (one circuit); the argument is the number of threads.
+void extract(benchmark::State& state, const char* cell) {
     static const std::string folder = make_drawing();
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);
     Setup setup = default_setup();
-    setup.values[cell_name_field] = "TOP";
+    setup.values[cell_name_field] = cell;
     setup.values[interconnect_layers_field] = "1 2";
     setup.values[named_node_layer_field] = std::to_string(named);
     setup.values[connector_layer_field] = std::to_string(connector);
@@ -290,6 +290,13 @@ void BM_ExtractEightCells(benchmark::State& state) {
     state.counters["errors"] = static_cast<double>(errors);
 }
 
+void BM_ExtractEightCells(benchmark::State& state) {
+    extract(state, "TOP");
+}
+void BM_ExtractOneCell(benchmark::State& state) {
+    extract(state, "BLOCK1");
+}
+
 void thread_counts(benchmark::internal::Benchmark* b) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (const int threads : {1, 2, 4, 8})
@@ -297,6 +304,11 @@ void thread_counts(benchmark::internal::Benchmark* b) {
     if (cores != 1 && cores != 2 && cores != 4 && cores != 8) b->Arg(cores);
 }
 BENCHMARK(BM_ExtractEightCells)
+    ->Apply(thread_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ExtractOneCell)
     ->Apply(thread_counts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

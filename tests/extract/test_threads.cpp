@@ -64,8 +64,9 @@ std::vector<Outputs> session(int threads, const std::vector<SetupValues>& runs,
         display.log.clear();
         Outputs out;
         out.status = compiler.compile_cell(setup);
-        out.cir = test::read_file("TOP.CIR");
-        out.lst = test::read_file("TOP.LST");
+        const std::string& cell = setup.values[cell_name_field];
+        out.cir = test::read_file(cell + ".CIR");
+        out.lst = test::read_file(cell + ".LST");
         out.err = test::read_file("ZOTACIR.ERR");
         out.shown = display.log;
         outputs.push_back(out);
@@ -76,13 +77,12 @@ std::vector<Outputs> session(int threads, const std::vector<SetupValues>& runs,
 // A block of rank 2: random metal and poly wiring on a grid of 100 units, resistors and
 // transistors with their pins on the grid, named nodes (some nets named twice: shorts),
 // device names and parameters beside most devices, and ports. Every block differs.
-Cell block(const std::string& name, unsigned seed) {
+Cell block(const std::string& name, unsigned seed, int wires = 90, int grid = 12) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Cell c{name, 2, {}, {}};
     CellGeometry& g = c.geometry;
-    const int grid = 12;
-    for (int k = 0; k < 90; ++k) {
+    for (int k = 0; k < wires; ++k) {
         const int x = pick(grid) * 100, y = pick(grid) * 100, length = (1 + pick(4)) * 100;
         const int layer = pick(3) == 0 ? poly : metal;
         if (pick(2))
@@ -128,8 +128,10 @@ bool write_generated_drawing() {
     gnd.geometry.add_box(outline, -10, -10, 10, 10);
     gnd.geometry.add_text(named_layer, {0, 0}, "0", 0, 2);
     cells.push_back(gnd);
+    // B2 is large enough for its pieces to go to several threads when it is compiled alone.
     for (unsigned k = 1; k <= 6; ++k)
-        cells.push_back(block("B" + std::to_string(k), 100 + k));
+        cells.push_back(k == 2 ? block("B2", 102, 3000, 60)
+                               : block("B" + std::to_string(k), 100 + k));
     Cell m1{"M1", 3, {}, {{4, 0, 0, 0}, {5, 0, 2000, 0}, {4, 4, 4000, 0}}};
     m1.geometry.add_box(metal, -100, -100, 6000, -90);
     m1.geometry.add_text(connector_layer, {-100, -95}, "1", 0, 2);
