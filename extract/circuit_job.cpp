@@ -11,7 +11,7 @@ CellReader::CellReader(CellSource& source, std::size_t cells, int connector_laye
     : first_source_(source),
       free_sources_{&source},
       connector_layer_(connector_layer),
-      state_(cells + 1, unread),
+      state_(cells + 1),
       texts_(cells + 1) {}
 
 CellReader::~CellReader() = default;
@@ -59,15 +59,20 @@ bool CellReader::instances(int cell, std::vector<Instance>& out) {
 }
 
 const std::vector<ConnectorText>& CellReader::connector_texts(int cell, bool& readable) {
-    std::lock_guard<std::mutex> lock(texts_mutex_);
     const auto k = static_cast<std::size_t>(cell);
-    if (state_[k] == unread) {
-        CellGeometry geometry;
-        const bool ok = this->geometry(cell, geometry);
-        texts_[k] = extract::connector_texts(geometry, connector_layer_);
-        state_[k] = ok ? read : unreadable;
+    std::uint8_t state = state_[k].load(std::memory_order_acquire);
+    if (state == unread) {
+        std::lock_guard<std::mutex> lock(texts_mutex_);
+        state = state_[k].load(std::memory_order_relaxed);
+        if (state == unread) {
+            CellGeometry geometry;
+            const bool ok = this->geometry(cell, geometry);
+            texts_[k] = extract::connector_texts(geometry, connector_layer_);
+            state = ok ? read : unreadable;
+            state_[k].store(state, std::memory_order_release);
+        }
     }
-    readable = state_[k] == read;
+    readable = state == read;
     return texts_[k];
 }
 
@@ -75,7 +80,7 @@ void CellReader::keep_connector_texts(int cell, std::vector<ConnectorText> texts
     std::lock_guard<std::mutex> lock(texts_mutex_);
     const auto k = static_cast<std::size_t>(cell);
     texts_[k] = std::move(texts);
-    state_[k] = read;
+    state_[k].store(read, std::memory_order_release);
 }
 
 namespace {

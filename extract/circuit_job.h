@@ -4,6 +4,7 @@
 // circuit order. A circuit reads only the drawing and what the run found before its first
 // circuit (the global symbols), never another circuit's results, so circuits may compile on
 // several threads while the files, the screen and the messages stay those of a run in order.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -93,7 +94,9 @@ class CellReader {
 
     std::mutex texts_mutex_;  // taken before sources_mutex_, never after
     int connector_layer_;
-    std::vector<std::uint8_t> state_;  // per cell
+    // Per cell; once read (or unreadable) its texts never change, so they are taken without
+    // the lock.
+    std::vector<std::atomic<std::uint8_t>> state_;
     std::vector<std::vector<ConnectorText>> texts_;
 };
 
