@@ -115,6 +115,7 @@ void worker(const ParallelJob& job, Shared& shared) {
 
 TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>& poll_abort,
                             const std::function<bool(TileOutcome&)>& emit, TileWindow& resume) {
+    sys::keep_freed_memory();
     Shared shared;
     shared.next_window = job.first;
     const int threads = job.threads < 1 ? 1 : job.threads;

@@ -354,6 +354,9 @@ bool Compiler::play(CircuitEvent& event) {
 }
 
 bool Compiler::run_plan() {
+    // Circuits allocate and free large tables; on one thread or several, keeping them is the
+    // cheaper (and the figures of either compare).
+    sys::keep_freed_memory();
     // With one circuit (or none) to compile there is nothing to run beside it: its pieces get
     // every thread but the one it runs on.
     const bool one_circuit = circuits_.size() <= 1;

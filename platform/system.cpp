@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -582,6 +584,16 @@ int default_thread_count(const char* variable) {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1
                       : static_cast<int>(cores > max_worker_threads ? max_worker_threads : cores);
+}
+
+void keep_freed_memory() {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        // Blocks up to the largest the allocator allows come from its own heaps, and its
+        // heaps are not trimmed.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
 }
 
 }  // namespace zota::sys

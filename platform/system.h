@@ -111,6 +111,11 @@ int thread_count_of(const char* text);
 // The environment variable `variable` when it holds a number from 1 up (thread_count_of),
 // else the processor's cores (at least 1).
 int default_thread_count(const char* variable);
+// From now on memory the program frees is kept for its next allocations instead of large
+// blocks going back to the system at once: each such return interrupts every processor that
+// runs one of the program's threads, which on a virtual machine costs more than the work of
+// the threads between them. For programs about to run worker threads; once is enough.
+void keep_freed_memory();
 
 // The current folder's full path; empty when it cannot be found.
 std::string current_directory();
