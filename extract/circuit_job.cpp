@@ -209,7 +209,8 @@ bool CircuitCompile::compile(int cell, const std::vector<Instance>& instances, b
     NodeNamer names{&geometry, run_.prefix, &run_.global_names};
     NodePasses passes(
         table, geometry, names,
-        {settings.named_node_layer, settings.check_shorts, settings.units_per_physical}, *this);
+        {settings.named_node_layer, settings.check_shorts, settings.units_per_physical}, *this,
+        run_.share);
     passes_ = &passes;
     passes.assign_named_nodes();
     counts_changed();
