@@ -10,7 +10,7 @@
 #include "db/named_file.h"
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/edit/active_cell.h"
+#include "editor/edit/edit_support.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 

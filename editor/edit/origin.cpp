@@ -5,7 +5,7 @@
 #include "editor/display/draw.h"
 #include "editor/display/redraw.h"
 #include "editor/display/screen_layout.h"
-#include "editor/edit/active_cell.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/window_pick.h"
 #include "editor/shell/commands.h"
 #include "editor/shell/editor.h"

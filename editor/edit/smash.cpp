@@ -1,7 +1,6 @@
 #include "editor/edit/smash.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@
 #include "editor/display/draw.h"
 #include "editor/display/redraw.h"
 #include "editor/display/screen_layout.h"
-#include "editor/edit/active_cell.h"
 #include "editor/edit/dss_backup.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/window_pick.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
@@ -62,30 +61,6 @@ IntPoint placed(int o, std::int32_t x, std::int32_t y, std::int32_t dx, std::int
             shifted(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y)), dy)};
 }
 
-void remove_instance(ObjectStore& s, int n) {
-    const int count = s.instance_count[0];
-    for (int k = n; k < count; ++k) {
-        InstanceRef to = s.instance_ref(0, k), from = s.instance_ref(0, k + 1);
-        if (!to || !from) return;
-        std::memcpy(to.bytes(), from.bytes(), instance_bytes);
-    }
-    s.instance_count[0] = count - 1;
-}
-
-// Removes the boxes marked in `gone` (by number), the others moving down in their order: the
-// result of removing them one by one from the highest number down, in one pass.
-void remove_boxes(ObjectStore& s, const std::vector<bool>& gone) {
-    int to = 0;
-    for (int n = 1; n <= s.box_count; ++n) {
-        if (gone[static_cast<std::size_t>(n)]) continue;
-        if (++to == n) continue;
-        BoxRef from = s.box_ref(n), into = s.box_ref(to);
-        if (!from || !into) return;
-        std::memcpy(into.bytes(), from.bytes(), box_bytes);
-    }
-    s.box_count = to;
-}
-
 // True when the glyph polygons of text path n fit into the paths and vertices left.
 bool room_for_glyphs(Editor& e, int n) {
     ObjectStore& s = e.store;
@@ -100,12 +75,23 @@ bool room_for_glyphs(Editor& e, int n) {
 }
 
 // Texts, from the last path to the first. Each text converted whole is removed and the store
-// cleaned up; the clean-up, which renumbers every vertex, is put off while the next text fits
-// without it, which gives the same records (a clean-up keeps the order of what it keeps) and
-// the same refusals.
+// cleaned up. The removals and the clean-up, which renumber every vertex, are put off while the
+// next text fits without them: the converted texts all lie above the one in hand, and a
+// clean-up keeps the order of what it keeps, so the records and the refusals are those of a
+// removal and a clean-up after every text.
 void smash_texts(Editor& e) {
     ObjectStore& s = e.store;
-    bool pending = false;  // texts removed since the last clean-up
+    std::vector<bool> converted;  // by path number, since the last clean-up
+    bool pending = false;
+    auto clean_up = [&] {
+        s.remove_paths_if([&](int k, PathRef) {
+            return static_cast<std::size_t>(k) < converted.size() &&
+                   converted[static_cast<std::size_t>(k)];
+        });
+        s.clean_up(false);
+        converted.clear();
+        pending = false;
+    };
     for (int n = s.path_count; n >= 1; --n) {
         // A clean-up may have taken away paths below the ones already seen.
         if (n > s.path_count) continue;
@@ -118,18 +104,19 @@ void smash_texts(Editor& e) {
                 p.set_flags(p.flags() & ~std::int32_t{path_flags::transient});
             });
             s.put_path(flags | path_flags::transient, path_field::flags, n);
-            s.clean_up(false);
-            pending = false;
+            clean_up();
             while (n >= 1 && !(s.get_path(path_field::flags, n) & path_flags::transient))
                 --n;
             if (n < 1) break;
             s.put_path(flags, path_field::flags, n);
         }
         if (!text_to_polygons(e, n)) continue;
-        s.remove_path(n);
+        if (converted.size() <= static_cast<std::size_t>(n))
+            converted.resize(static_cast<std::size_t>(n) + 1, false);
+        converted[static_cast<std::size_t>(n)] = true;
         pending = true;
     }
-    if (pending) s.clean_up(false);
+    if (pending) clean_up();
 }
 
 // Wholly selected boxes, from the last to the first. A refused box leaves the store without
@@ -145,7 +132,7 @@ void smash_boxes(Editor& e) {
         gone[static_cast<std::size_t>(n)] = true;
         any = true;
     }
-    if (any) remove_boxes(s, gone);
+    if (any) s.remove_boxes_if([&](int n, BoxRef) { return gone[static_cast<std::size_t>(n)]; });
 }
 
 }  // namespace
@@ -244,7 +231,7 @@ void smash_selection(Editor& e) {
         const std::int32_t tag = s.get_instance(0, instance_field::tag, n);
         if (!(tag & instance_tag::selected)) continue;
         if (smash_instance(e, n)) {
-            remove_instance(s, n);
+            s.remove_instances_if(0, [n](int k, InstanceRef) { return k == n; });
             continue;
         }
         std::string what = e.files.state.last_message;

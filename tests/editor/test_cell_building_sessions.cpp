@@ -152,6 +152,8 @@ TEST(CellSessions, SmashOfOrientationFiveAndUndoWithD) {
         write_drawing_folder({{"LEAF", 1, leaf}, {"TOP", 2, top}});
         ::zota::test::RunResult r = run_zota(smash + drawing_menu(56) + answer("d"), "TOP");
         ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(read_file("TOP.BP5"), read_file("DSSBKUP.BP5"));
+        EXPECT_EQ(read_file("TOP.CL5"), read_file("DSSBKUP.CL5"));
         EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes(top));
         EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([&](ObjectStore& s) {
                       top(s);

@@ -24,13 +24,14 @@ namespace {
 using ::zota::test::matches_golden;
 using ::zota::test::read_file;
 
-// The drawing: TOP (rank 2) with a wholly selected box, a wire, a text and a selected instance
-// of LEAF.
+// The drawing: TOP (rank 2) with a wholly selected box, a box of no width, a wire, a text and a
+// selected instance of LEAF.
 void write_walk_drawing() {
     write_form({"VMODE=VGA"});
     const FillStore top = [](ObjectStore& s) {
         append_box(s, 1, -100, -100, 0, 0);
         s.put_box(1 | box_flags::edges, box_field::flags, 1);
+        append_box(s, 5, 300, 300, 300, 350);  // of no width: "uDup" removes it
         put_path(s, 2, 20, {{0, 50}, {200, 50}, {200, 150}});
         append_text(s, 3, {-200, 100}, "WALK", 30, 0);
         append_instance(s, 0, 2, 100, -100, 0);
@@ -86,6 +87,11 @@ bool drawing_area_lit(Editor& e, const ViewState&) {
     return any_area_pixel(e, [](std::uint8_t& p) { return p != 0; });
 }
 
+// "Del": the selected box and instance are gone, the other box stays.
+bool deleted(Editor& e, const ViewState&) {
+    return e.store.box_count == 1 && e.store.instance_count[0] == 0;
+}
+
 // Both menus' entries 15 .. 31 are the same commands.
 const std::vector<std::pair<int, Expect>> shared_entries = {
     {15, question("Save Window No.? (1-9)")},
@@ -115,11 +121,15 @@ const std::vector<std::pair<int, Expect>> first_menu = {
     {5, question("Fill Layer ?")},
     {6, question("Color Layer ?")},
     {7, question("Dash Layer ?")},
+    {9, result([](Editor& e, const ViewState&) { return e.sort_backup_made; })},
     {10, question("New Cell ?")},
+    {11, question("Path/Text Layer ?")},
+    {12, question("Path Width/Text Size ?")},
     {13, question("Path/Text Layer ?")},
     {14, question("Path Width/Text Size ?")},
     {32, point("Text (Ref.Pt.)")},
     {33, point("Add (Box Pt.1)")},
+    {34, result(&deleted)},
     {35, point("Get (Pt.1)")},
     {36, point("Put (Pt.1)")},
     {37, point("fGet (Pt.1)")},
@@ -159,6 +169,7 @@ const std::vector<std::pair<int, Expect>> second_menu = {
     {14, question("Path Width/Text Size ?")},
     {32, point("Text (Ref.Pt.)")},
     {33, point("Add (Box Pt.1)")},
+    {34, result(&deleted)},
     {35, point("Get (Pt.1)")},
     {36, point("Put (Pt.1)")},
     {37, point("fGet (Pt.1)")},
@@ -172,6 +183,7 @@ const std::vector<std::pair<int, Expect>> second_menu = {
     {45, point("qck- (Pt.1)")},
     {46, point("win- (Pt.1)")},
     {47, point("Mov (Pt.1)")},
+    {48, result([](Editor& e, const ViewState&) { return e.store.box_count == 1; })},
     {52, question("Snap to Nearest ?")},
     {54, point("Orig (Pt.)")},
     {55, result([](Editor& e, const ViewState&) {
@@ -182,8 +194,8 @@ const std::vector<std::pair<int, Expect>> second_menu = {
 
 // Entries whose commands are not built yet, by menu: left out of the walk.
 const std::set<int> not_built[drawing_menu_count] = {
-    {8, 9, 11, 12, 34, 50, 53, 54},
-    {9, 10, 12, 34, 48, 49, 50, 51, 53},
+    {8, 50, 53, 54},
+    {9, 10, 12, 49, 50, 51, 53},
 };
 
 std::vector<std::pair<int, Expect>> expectations(int menu) {
@@ -235,9 +247,13 @@ void walk_menu(int menu) {
     write_walk_drawing();
     Editor& e = s.start("");
     ASSERT_TRUE(s.started());
+    const std::string top_geometry = read_file("TOP.BP5"), top_instances = read_file("TOP.CL5");
     for (const auto& [entry, expect] : expectations(menu)) {
         if (expect.kind == Expect::Kind::screen) continue;
         const int code = command_code(menu, entry);
+        // Commands that save the cell ("Sort", "Sys") take its marks away from its files.
+        ::zota::test::write_file("TOP.BP5", top_geometry);
+        ::zota::test::write_file("TOP.CL5", top_instances);
         ASSERT_TRUE(open_cell(e, "TOP")) << entry_name(code);
         clear_drawing_area(e);
         const ViewState before = e.view;
