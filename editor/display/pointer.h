@@ -93,6 +93,10 @@ ScreenPoint anchor_screen_point(const Editor& e, const WorldPoint& w);
 // it. The ortho lock holds points relative to `from` while a rubber line is shown.
 void set_rubber(Editor& e, Rubber shape, const WorldPoint& from = {});
 
+// The position report's row was painted over: the next tracking step writes it again, even
+// at the point reported last.
+void forget_position_report(Editor& e);
+
 // Z: the reference point becomes the current point, marked with a diamond.
 void set_reference_point(Editor& e);
 // Space: the distance from the reference point on the dialog line.

@@ -9,6 +9,7 @@
 #include "editor/display/object_info.h"
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
+#include "editor/edit/hard_copy.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -45,6 +46,7 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        {command_code(0, 8), &hard_copy_command},
         // Information and layer attributes.
         {command_code(0, 3), &info_command},
         {command_code(0, 4), &show_command},

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#include "editor/display/redraw.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
+#include "editor/shell/outside.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -158,6 +162,35 @@ TEST(OutsidePrograms, DrawingLevelDosCommandSavesAndReloadsTheCell) {
     EXPECT_EQ(geometry_text(read_file("seen.bp5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(instances_text(read_file("CELLA.CL5")), "I 2 5 5\n");
+}
+
+// A cell that could not be saved before the shell command stays in memory: freeing the store
+// and reloading it would give back the files without the changes. A cell whose files are gone
+// after the command says so once the screen is back.
+TEST(OutsidePrograms, DrawingLevelDosCommandNeverLosesTheCellInMemory) {
+    EditorSession s("OutsidePrograms.dos_keeps_cell");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 10, 10)}, {}, {}, false}});
+    Editor& e = s.start(
+        "line true\nwait 2\nkey Space\nwait 2\n"
+        "line mv CELLA.BP5 GONE.BP5\nwait 2\nkey Space\nwait 2\n");
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(open_cell(e, "CELLA"));
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows);
+    e.store.put_box_record(box(2, 5, 5, 20, 20), ++e.store.box_count);
+    // Nothing can be renamed over a folder: the save fails.
+    std::filesystem::remove("CELLA.BP5");
+    std::filesystem::create_directory("CELLA.BP5");
+    dos_command(e);
+    EXPECT_EQ(e.store.box_count, 2);
+    std::filesystem::remove("CELLA.BP5");
+    ASSERT_TRUE(save_active_cell(e));
+    EXPECT_EQ(geometry_text(::zota::test::read_file("CELLA.BP5")),
+              "B 1 0 0 10 10\nB 2 5 5 20 20\n");
+
+    dos_command(e);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, e.dialog.line_right,
+                             "Unable to Load File(s)!", 14));
 }
 
 }  // namespace
