@@ -84,7 +84,7 @@ void BatchDisplay::fatal(const std::string& message) {
     std::fprintf(out_, "%s\n", message.c_str());
 }
 
-int run_batch(const std::vector<std::string>& words) {
+int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -136,6 +136,10 @@ int run_batch(const std::vector<std::string>& words) {
     sys::catch_interrupt_key();
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
+    if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb)) {
+        std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
+        return batch_failed;
+    }
     switch (result.end) {
         case RunEnd::check_file_missing:
             report_unreadable("check file", check_file);

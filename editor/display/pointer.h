@@ -92,6 +92,9 @@ ScreenPoint anchor_screen_point(const Editor& e, const WorldPoint& w);
 // Shows `shape` from world point `from` to the pointer for the next point; Rubber::none ends
 // it. The ortho lock holds points relative to `from` while a rubber line is shown.
 void set_rubber(Editor& e, Rubber shape, const WorldPoint& from = {});
+// The same shape from world point `from` as well, until set_rubber is called again (a vertex
+// inserted in the middle of a path shows lines to both of its neighbours).
+void set_second_rubber(Editor& e, const WorldPoint& from);
 
 // The position report's row was painted over: the next tracking step writes it again, even
 // at the point reported last.

@@ -9,7 +9,10 @@
 #include "editor/display/object_info.h"
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
+#include "editor/edit/add.h"
 #include "editor/edit/hard_copy.h"
+#include "editor/edit/snap.h"
+#include "editor/edit/text.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -79,6 +82,12 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 26), &grid_command},
         {command_code(0, 27), &working_grid_command},
         {command_code(0, 28), &dot_grid_command},
+        // Creating objects.
+        {code_text, &add_text},
+        {command_code(1, 32), &add_text},
+        {command_code(0, 33), &add_object},
+        {command_code(1, 33), &add_object},
+        {command_code(1, 52), &snap_selection},
     };
     return table;
 }
