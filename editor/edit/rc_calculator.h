@@ -65,7 +65,8 @@ std::string rc_message(RcMode mode, const RcPiece& piece);
 // - "Cap" then every box with any edge selected, marked as its rectangle.
 // For "Res" the width of the last path counted stays in `m.width`. Returns true when a path
 // was counted.
-bool sum_selection(ObjectStore& store, RcMeasure& m, const std::function<void(const RcPiece&)>& shown);
+bool sum_selection(ObjectStore& store, RcMeasure& m,
+                   const std::function<void(const RcPiece&)>& shown);
 
 // The handlers: the settings asked ("R units/sq ?" and "End Correction ?", or "C units/sq-%s ?"
 // with the unit name), the selection added up, then for "Res" with no wire selected the width
