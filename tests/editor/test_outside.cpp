@@ -123,6 +123,34 @@ TEST(OutsidePrograms, HelpTopicIsTheEntryUnderThePointer) {
     EXPECT_EQ(read_file("calls.txt"), "zhi [Copy]\nzhi [Add]\nzhi [Key Assignment]\nzhi [Get]\n");
 }
 
+// The real viewer, started from the drawing level with the pointer on "Add": it shows that
+// topic (played by a script of its own: the editor's script is never handed on), and the
+// drawing comes back as it was.
+TEST(OutsidePrograms, HelpFromTheDrawingLevelShowsTheEntrysTopicAndRedraws) {
+    ScratchDir dir;
+    const std::string root = dir.file("root");
+    std::filesystem::create_directories(root + "/ZOTA5");
+    for (const char* file : {"TFF.DBD", "ZHI50.HLP"})
+        std::filesystem::copy_file(::zota::test::product_dir() + "/" + file,
+                                   root + "/ZOTA5/" + file);
+    write_file(root + "/ZOTA5/zhi",
+               "#!/bin/sh\nZOTA_CONSOLE=headless ZOTA_SCRIPT=\"$PWD/zhi.txt\" exec " +
+                   ::zota::test::product_dir() + "/zhi \"$@\"\n");
+    std::filesystem::permissions(root + "/ZOTA5/zhi", std::filesystem::perms::owner_all);
+    write_file("zhi.txt", "wait 2\nshot help.txt\nkey Esc\n");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, -2000, -2000, 3000, 1000)}, {}, {}, false}});
+    ::zota::test::RunResult r =
+        run_zota("cell 71 18\nwait 5\nshot before.png\nkey F1\nwait 10\nshot after.png\n", "CELLA",
+                 "ZOTADRIVE=" + root);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string help = read_file("help.txt");
+    // The topic's title on the top row of its panel.
+    EXPECT_NE(help.substr(0, help.find('\n')).find(" Add "), std::string::npos) << help;
+    EXPECT_FALSE(read_file("before.png").empty());
+    EXPECT_TRUE(read_file("before.png") == read_file("after.png"));
+}
+
 TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
