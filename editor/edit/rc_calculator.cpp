@@ -4,8 +4,118 @@
 #include <cstdio>
 
 #include "db/records.h"
+#include "editor/display/painter.h"
+#include "editor/display/pixels.h"
+#include "editor/edit/window_pick.h"
+#include "editor/shell/dialog.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/status.h"
 
 namespace zota::editor {
+
+namespace {
+
+constexpr int piece_colour = 7;
+
+// Shows a piece: its text on the dialog line and its highlight on the drawing.
+void show_piece(Editor& e, RcMode mode, const RcPiece& piece) {
+    hide_pointer(e);
+    say_on_dialog_line(e.dialog, rc_message(mode, piece), attr::info);
+    if (piece.mark == RcPiece::Mark::none) return;
+    Painter painter(e);
+    const IntPoint a{static_cast<std::int32_t>(piece.from.x),
+                     static_cast<std::int32_t>(piece.from.y)};
+    const IntPoint b{static_cast<std::int32_t>(piece.to.x), static_cast<std::int32_t>(piece.to.y)};
+    if (piece.mark == RcPiece::Mark::line) {
+        painter.segment(a, b, piece_colour, solid_dash);
+    } else {
+        const WorldRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                          std::max(a.y, b.y)};
+        painter.world_rectangle(r, piece_colour, solid_dash,
+                                mode == RcMode::capacitance ? fill_bytes(hatch_fill) : nullptr);
+    }
+}
+
+// Asks one setting with its stored value as the default; false after Esc. The answer is kept.
+bool ask_setting(Editor& e, const std::string& prompt, float& value) {
+    ask_number_on_dialog_line(e.dialog, prompt, static_cast<double>(value), 15);
+    if (e.dialog.answer.escaped) return false;
+    value = static_cast<float>(e.dialog.answer.answer_real);
+    return true;
+}
+
+// The two points of one measuring pick (`displacement`: the width pick of "Res", where a
+// typed pair is the distance itself); false when it was cancelled.
+bool measure_pick(Editor& e, const char* name, PickBand band, bool displacement, WindowPick& pick) {
+    e.command.shown_name = name;
+    show_command_row(e);
+    PickOptions options;
+    options.band = band;
+    options.displacement = displacement;
+    return window_pick(e, options, pick);
+}
+
+int rc_calculate(Editor& e, RcMode mode) {
+    Constants& c = e.constants;
+    const bool resistance = mode == RcMode::resistance;
+    const bool asked = resistance
+                           ? ask_setting(e, "R units/sq ?", c.sheet_resistance) &&
+                                 ask_setting(e, "End Correction ?", c.end_correction)
+                           : ask_setting(e, "C units/sq-" + c.unit_name + " ?", c.unit_capacitance);
+    if (!asked) {
+        refresh_status(e, status::command_row);
+        return 0;
+    }
+    RcMeasure m;
+    m.mode = mode;
+    m.sheet_resistance = c.sheet_resistance;
+    m.end_correction = c.end_correction;
+    m.unit_capacitance = c.unit_capacitance;
+    m.scale = static_cast<float>(c.units_per_physical);
+    // Measuring windows take the free points under the pointer.
+    e.pointer.snap_points = false;
+    const char* name = resistance ? "R-->" : "[/]";
+    const PickBand band = resistance ? PickBand::line : PickBand::box;
+    e.command.shown_name = name;
+    show_command_row(e);
+    RcPiece last;
+    bool shown_any = false;
+    const auto shown = [&](const RcPiece& piece) {
+        show_piece(e, mode, piece);
+        last = piece;
+        shown_any = true;
+    };
+    const bool counted = sum_selection(e.store, m, shown);
+    WindowPick pick;
+    bool going = true;
+    if (resistance && !counted) {
+        going = measure_pick(e, "<-->", PickBand::line, true, pick);
+        if (going) {
+            m.width = segment_length(pick.dx, pick.dy);
+            if (m.width == 0) m.width = m.scale;
+        }
+    }
+    while (going && measure_pick(e, name, band, false, pick)) {
+        const float length = segment_length(pick.dx, pick.dy);
+        RcPiece piece = resistance ? add_resistance(m, length, m.width)
+                                   : add_capacitance(m, static_cast<float>(pick.dx),
+                                                     static_cast<float>(pick.dy));
+        if (length != 0) {
+            piece.mark = resistance ? RcPiece::Mark::line : RcPiece::Mark::rectangle;
+            piece.from = pick.first;
+            piece.to = pick.second;
+        }
+        shown(piece);
+    }
+    // The cancel has redrawn the dialog line; the last total is what the user wants to read.
+    if (shown_any) {
+        say_on_dialog_line(e.dialog, rc_message(mode, last), attr::info);
+        e.keep_dialog_line = true;
+    }
+    return 0;
+}
+
+}  // namespace
 
 float segment_length(double dx, double dy) {
     const float x = static_cast<float>(std::fabs(dx)), y = static_cast<float>(std::fabs(dy));
@@ -93,6 +203,14 @@ bool sum_selection(ObjectStore& store, RcMeasure& m,
         }
     }
     return counted;
+}
+
+int resistance_command(Editor& e) {
+    return rc_calculate(e, RcMode::resistance);
+}
+
+int capacitance_command(Editor& e) {
+    return rc_calculate(e, RcMode::capacitance);
 }
 
 }  // namespace zota::editor

@@ -8,6 +8,10 @@
 
 #include "db/cell_builder.h"
 #include "editor/edit/rc_calculator.h"
+#include "editor/shell/command_tables.h"
+#include "editor/shell/commands.h"
+#include "editor/shell/editor.h"
+#include "tests/editor/edit_fixture.h"
 
 namespace zota::editor::test {
 namespace {
@@ -146,6 +150,71 @@ TEST(RcCalculator, LengthsAndMessages) {
     EXPECT_EQ(rc_message(RcMode::capacitance, p),
               "\x7F"
               "C=0.5  C=95.5");
+}
+
+// A click at a world point (2 basic units a pixel in the editing sessions), apart from the
+// next so that no two make a double click.
+std::string click(int x, int y) {
+    return "world " + std::to_string(x) + " " + std::to_string(y) +
+           "\nwait 2\nclick left\nwait 12\n";
+}
+
+// Sessions through the measuring picks: the settings typed, the selection added up, then the
+// picks until Esc. The last total stays on the dialog line; the highlights are on the picture
+// taken before the Esc.
+TEST(RcCalculator, MeasuringSessions) {
+    const IntPoint wire[] = {{0, 0}, {200, 0}};
+    struct Case {
+        const char* name;
+        int entry;  // of the second drawing menu
+        bool select;
+        std::string script;
+        const char* message;
+        const char* golden;
+    };
+    const Case cases[] = {
+        // The wire's 190 / 20 squares x 10 and the end correction's 0.5 x 10, then a pick of
+        // 300 at the wire's width 20.
+        {"res", 10, true, "line 10\nline 0.5\n" + click(0, 100) + click(300, 100),
+         "\x7FR=150  R=250", "editor/res_session.png"},
+        // Nothing selected: a width pick of no length is one physical unit (10).
+        {"res width", 10, false,
+         "line 1\nline 0\n" + click(50, 50) + click(50, 50) + click(0, -100) + click(100, -100),
+         "\x7FR=10  R=10", nullptr},
+        // The selected wire (190 x 20) and box (200 x 100) at 2 per square unit, 76 and 400,
+        // a picked box 50 x 100, then a pick of no size, shown but not highlighted.
+        {"cap", 12, true,
+         "line 2\n" + click(0, 100) + click(50, 200) + click(10, 10) + click(10, 10),
+         "\x7F"
+         "C=0  C=576",
+         "editor/cap_session.png"},
+    };
+    for (const Case& c : cases) {
+        EditorSession s(std::string("RcCalculator.session.") + c.name);
+        Editor& e = open_edit_session(s,
+                                      {{"CELLA", 1,
+                                        [&](ObjectStore& store) {
+                                            append_path(store, 3, 20, wire, 2);
+                                            append_box(store, 2, 0, -200, 200, -100);
+                                        }}},
+                                      c.script + "wait 3\nshot measured.png\nkey Esc\nwait 2\n");
+        if (c.select) {
+            e.store.path_ref(1).set_flags(e.store.path_ref(1).flags() | path_flags::selected);
+            for (VertexWalk walk(e.store, 1); walk.next();)
+                walk.vertex().set_tag(walk.vertex().tag() | vertex_tag::picked);
+            e.store.box_ref(1).set_flags(e.store.box_ref(1).flags() | box_flags::edges);
+        }
+        e.current_command = command_code(1, c.entry);
+        run_top_level_command(e);
+        EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, e.dialog.line_right,
+                                 c.message, 10))
+            << c.name;
+        if (c.golden) {
+            EXPECT_TRUE(::zota::test::matches_golden(
+                c.golden, ::zota::test::read_file(s.dir().file("measured.png"))))
+                << c.name;
+        }
+    }
 }
 
 }  // namespace
