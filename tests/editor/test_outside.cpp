@@ -178,15 +178,20 @@ TEST(OutsidePrograms, DosOutputIsOnTheScreenDuringThePause) {
 
 TEST(OutsidePrograms, DrawingLevelDosCommandSavesAndReloadsTheCell) {
     ScratchDir dir;
-    write_form({"VMODE=VGA"});
+    write_form({"VMODE=VGA", "FKEY=DOS"});
     write_drawing({{"CELLA", 2, {box(1, 0, 0, 10, 10)}, {instance(2, 5, 5)}, {}, false},
                    {"LEAF", 1, {box(2, 0, 0, 1, 1)}, {}, {}, false}});
-    // The command sees the cell saved; the cell is back after it (and saved again by "Sys").
-    std::string script = switch_menu() + drawing_menu(2) +
-                         "line cp CELLA.BP5 seen.bp5\nwait 2\nkey Space\nwait 3\n" +
-                         drawing_menu(55) + "wait 2\n";
+    // The command (F2) sees the cell saved; the cell is back after it (and saved again by
+    // "Sys"), on the screen as it was.
+    std::string script =
+        "pointer 300 200\nwait 5\nshot before.png\nkey F2\nwait 1\n"
+        "line cp CELLA.BP5 seen.bp5\nwait 2\nkey Space\nwait 10\n"
+        "shot after.png\n" +
+        switch_menu() + drawing_menu(55) + "wait 2\n";
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(read_file("before.png").empty());
+    EXPECT_TRUE(read_file("before.png") == read_file("after.png"));
     EXPECT_EQ(geometry_text(read_file("seen.bp5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(instances_text(read_file("CELLA.CL5")), "I 2 5 5\n");
