@@ -103,6 +103,8 @@ int hard_copy_command(Editor& e) {
     draw_layer_sequence(e, ctrl ? LayerOrder::descending : LayerOrder::ascending);
     screen::present();
 
+    // The cell is saved with the editor's own view, not the enlarged one of the picture.
+    e.view = kept_view;
     const bool released = release_active_cell(e);
     const HardCopyKey key = wait_for_hard_copy_key();
     if (key != HardCopyKey::none) {
@@ -115,7 +117,6 @@ int hard_copy_command(Editor& e) {
     e.geometry = editor_geometry;
     screen::change_screen_size(e.geometry.width, e.geometry.height);
     resume_editor_screen(e);
-    e.view = kept_view;
     return_to_active_cell(e, released);
     return 0;
 }

@@ -212,10 +212,12 @@ void return_to_active_cell(Editor& e, bool released) {
             loaded = e.files.load_instances(e.active_cell, 0) == 0;
     }
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
-    if (!loaded) {
-        // After the redraw, which makes the dialog line live again: shown before it, the
-        // message would never reach the screen.
-        say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+    // After the redraw, which makes the dialog line live again: shown before it, a message
+    // would never reach the screen (a hardcopy saves while its picture is shown).
+    const char* message =
+        !released ? "File Error!" : (!loaded ? "Unable to Load File(s)!" : nullptr);
+    if (message) {
+        say_on_dialog_line(e.dialog, message, attr::warning);
         pause_ticks(10);
         e.keep_dialog_line = true;
     }

@@ -56,7 +56,7 @@ TEST(HardCopy, ViewIsEnlargedAndMovedUpAndRight) {
 
 // A drawing of two overlapping solid boxes, layer 1 (red) and layer 2 (orange), in a view of
 // 10000 units, and a product folder whose "prn" copies the picture it is given to copy.png and
-// logs its arguments to calls.txt.
+// the constants file it finds to seen.dbd, and logs its arguments to calls.txt.
 class HardCopyDrawing {
   public:
     HardCopyDrawing(const ScratchDir& dir, const std::vector<std::string>& form)
@@ -67,7 +67,7 @@ class HardCopyDrawing {
                                    root_ + "/ZOTA5/TFF.DBD", ec);
         const std::string prn = root_ + "/ZOTA5/prn";
         write_file(prn,
-                   "#!/bin/sh\ncp \"$ZOTA_SCREEN_PNG\" copy.png\n"
+                   "#!/bin/sh\ncp \"$ZOTA_SCREEN_PNG\" copy.png\ncp CONSTS5.DBD seen.dbd\n"
                    "printf '%s' \"$(basename \"$0\")\" >> calls.txt\n"
                    "for a in \"$@\"; do printf ' [%s]' \"$a\" >> calls.txt; done\n"
                    "echo >> calls.txt\n");
@@ -106,8 +106,10 @@ TEST(HardCopy, EnterGivesTheProgramThePictureWithItsTitle) {
     // Back from 1024 x 768 to the editor's own screen as it was.
     EXPECT_FALSE(read_file("before.png").empty());
     EXPECT_TRUE(read_file("before.png") == read_file("back.png"));
-    // The cell was saved before the program ran and reloaded after: its files are the same.
+    // The cell was saved before the program ran and reloaded after: its files are the same,
+    // and the view it was saved with is the editor's, not the enlarged one of the picture.
     EXPECT_EQ(read_file("CELLA.BP5"), before);
+    EXPECT_EQ(read_file("seen.dbd"), read_file("CONSTS5.DBD"));
 }
 
 TEST(HardCopy, CtrlDrawsDescendingLayersAndCtrlEnterLeavesOutTheTitle) {

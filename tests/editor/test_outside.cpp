@@ -216,6 +216,8 @@ TEST(OutsidePrograms, DrawingLevelDosCommandNeverLosesTheCellInMemory) {
     std::filesystem::create_directory("CELLA.BP5");
     dos_command(e);
     EXPECT_EQ(e.store.box_count, 2);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, e.dialog.line_right,
+                             "File Error!", 14));
     std::filesystem::remove("CELLA.BP5");
     ASSERT_TRUE(save_active_cell(e));
     EXPECT_EQ(geometry_text(::zota::test::read_file("CELLA.BP5")),
