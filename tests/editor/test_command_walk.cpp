@@ -27,7 +27,8 @@ using ::zota::test::read_file;
 // The drawing: TOP (rank 2) with a wholly selected box, a box of no width, a wire, a text and a
 // selected instance of LEAF.
 void write_walk_drawing() {
-    write_form({"VMODE=VGA"});
+    // The hardcopy program is never run: the walk ends "Hcpy" with Esc.
+    write_form({"VMODE=VGA", "HCOPY=zotahcpy -o WALK.PNG"});
     const FillStore top = [](ObjectStore& s) {
         append_box(s, 1, -100, -100, 0, 0);
         s.put_box(1 | box_flags::edges, box_field::flags, 1);
@@ -121,6 +122,7 @@ const std::vector<std::pair<int, Expect>> first_menu = {
     {5, question("Fill Layer ?")},
     {6, question("Color Layer ?")},
     {7, question("Dash Layer ?")},
+    {8, screen("editor/walk_hcpy.png")},
     {9, result([](Editor& e, const ViewState&) { return e.sort_backup_made; })},
     {10, question("New Cell ?")},
     {11, question("Path/Text Layer ?")},
@@ -164,7 +166,9 @@ const std::vector<std::pair<int, Expect>> second_menu = {
     {6, screen("editor/walk_form.png")},
     {7, question("Name of Cell to Make ?")},
     {8, question("Smashing ... Continue ? (y or n)")},
+    {10, question("R units/sq ?")},
     {11, question("Nx ?")},
+    {12, question("C units/sq-um ?")},
     {13, question("Path/Text Layer ?")},
     {14, question("Path Width/Text Size ?")},
     {32, point("Text (Ref.Pt.)")},
@@ -194,8 +198,8 @@ const std::vector<std::pair<int, Expect>> second_menu = {
 
 // Entries whose commands are not built yet, by menu: left out of the walk.
 const std::set<int> not_built[drawing_menu_count] = {
-    {8, 50, 53, 54},
-    {9, 10, 12, 49, 50, 51, 53},
+    {50, 53, 54},
+    {9, 49, 50, 51, 53},
 };
 
 std::vector<std::pair<int, Expect>> expectations(int menu) {
@@ -290,7 +294,7 @@ TEST(CommandWalk, SecondMenu) {
     walk_menu(1);
 }
 
-// The listings, each pictured at its first wait for a key.
+// The listings and the hardcopy's picture, each at its first wait for a key.
 TEST(CommandWalk, Listings) {
     for (int menu = 0; menu < drawing_menu_count; ++menu) {
         for (const auto& [entry, expect] : expectations(menu)) {
