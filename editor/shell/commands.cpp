@@ -10,6 +10,11 @@
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
+#include "editor/edit/arc.h"
+#include "editor/edit/oversize.h"
+#include "editor/edit/path_chain.h"
+#include "editor/edit/rotate.h"
+#include "editor/edit/scale_paths.h"
 #include "editor/edit/snap.h"
 #include "editor/edit/text.h"
 #include "editor/shell/editor.h"
@@ -86,6 +91,14 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 33), &add_object},
         {command_code(1, 33), &add_object},
         {command_code(1, 52), &snap_selection},
+        // Reshaping: rotate, flip, oversize, scale; the path chains.
+        {command_code(1, 49), &rotate_selection},
+        {command_code(1, 51), &scale_paths},
+        {command_code(1, 53), &oversize_selection},
+        {command_code(1, 9), &add_arc},
+        {command_code(0, 50), &reverse_paths},
+        {command_code(0, 53), &cut_path},
+        {command_code(0, 54), &join_paths},
     };
     return table;
 }

@@ -109,6 +109,10 @@ struct Editor {
     bool keep_dialog_line = false;
     int object_kind = 1;  // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
+    // The last answer of "Rot", degrees, kept for the run (not saved).
+    float rotation_angle = 0;
+    // "Arc" is taking its points: a second start from inside one of its waits is ignored.
+    bool arc_in_progress = false;
 
     // The cell opened last and its view, for the plot program.
     std::string last_cell_name;
