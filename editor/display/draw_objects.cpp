@@ -94,6 +94,17 @@ PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& poi
     return s;
 }
 
+namespace {
+
+std::unique_ptr<PainterBuffers> take_buffers(DrawingState& d) {
+    if (d.spare_buffers.empty()) return std::make_unique<PainterBuffers>();
+    std::unique_ptr<PainterBuffers> b = std::move(d.spare_buffers.back());
+    d.spare_buffers.pop_back();
+    return b;
+}
+
+}  // namespace
+
 Painter::Painter(Editor& e)
     : e_(e),
       store_(e.store),
@@ -103,9 +114,23 @@ Painter::Painter(Editor& e)
       window_left_(e.view.world_left),
       window_right_(e.view.world_right),
       window_top_(e.view.world_top),
-      window_bottom_(e.view.world_bottom) {
-    for (int layer = 1; layer <= 64; ++layer)
-        in_view_[static_cast<std::size_t>(layer)] = e.view_layers.has(layer);
+      window_bottom_(e.view.world_bottom),
+      view_low_(e.view_layers.low),
+      view_high_(e.view_layers.high),
+      buffers_(take_buffers(e.drawing)),
+      polygon_(buffers_->polygon),
+      own_points_(buffers_->own_points),
+      own_picked_(buffers_->own_picked),
+      points_(buffers_->points),
+      picked_(buffers_->picked),
+      outline_(buffers_->outline),
+      outline_picked_(buffers_->outline_picked) {
+    polygon_.count = 0;
+    outline_.count = 0;
+}
+
+Painter::~Painter() {
+    e_.drawing.spare_buffers.push_back(std::move(buffers_));
 }
 
 int Painter::colour_of(int layer) const {

@@ -4,10 +4,12 @@
 // on the screen. One per editor (Editor::drawing).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "db/cell_directory.h"  // CellExtent
-#include "db/wide_path.h"       // IntPoint, Outline
+#include "db/cell_directory.h"          // CellExtent
+#include "db/wide_path.h"               // IntPoint, Outline
+#include "editor/display/screen_map.h"  // ScreenPolygon
 
 namespace zota::editor {
 
@@ -64,6 +66,22 @@ struct LayerIndex {
     int cell = -1;  // whose geometry it indexes; -1 none
 };
 
+// The most points of one path that are drawn.
+constexpr int point_buffer_capacity = 500;
+
+// The buffers of one painter at a time (one path, its outline, its screen polygon). Their
+// contents are only read after they are written, so a buffer is handed from one painter to the
+// next without being cleared.
+struct PainterBuffers {
+    ScreenPolygon polygon;
+    std::vector<IntPoint> own_points;
+    std::vector<std::uint8_t> own_picked;
+    IntPoint points[point_buffer_capacity];
+    bool picked[point_buffer_capacity];
+    Outline outline;
+    bool outline_picked[outline_capacity];
+};
+
 struct DrawingState {
     // Set by "Fill" and "Dash".
     bool fill_enabled = true;  // off: nothing is filled
@@ -86,6 +104,10 @@ struct DrawingState {
     std::array<HierarchyLevel, 16> levels{};
     LayerIndex index;
     std::vector<char> text_chars;  // the characters of the text being drawn
+    // The point buffers of painters that have finished, for the next painter to take: the
+    // editing commands make a painter for every object they show, and these buffers are
+    // large.
+    std::vector<std::unique_ptr<PainterBuffers>> spare_buffers;
 };
 
 }  // namespace zota::editor

@@ -4,6 +4,7 @@
 // objects are coloured, draws boxes, paths and texts of the store by the pixel rules.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "db/store.h"
@@ -49,9 +50,6 @@ inline bool count_abort_checks(Editor& e, DrawingState& d, int n) {
     return d.aborted;
 }
 
-// The most points of one path that are drawn.
-constexpr int point_buffer_capacity = 500;
-
 // One walk along path n's chain. The points of a wire or polygon (its first 500 vertices) are
 // appended to `points` and `picked` (the summary's first_point and points say where).
 PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& points,
@@ -60,6 +58,9 @@ PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& poi
 class Painter {
   public:
     explicit Painter(Editor& e);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     Placement placement;
     int forced_colour = -1;      // -1: the layers' colours; else every object in this colour
@@ -107,7 +108,8 @@ class Painter {
     const screen::ClipRect& clip() const { return clip_; }
     std::int32_t detail_limit() const { return limit_; }
     bool in_view(int layer) const {
-        return layer >= 1 && layer <= 64 && in_view_[static_cast<std::size_t>(layer)];
+        if (layer < 1 || layer > 64) return false;
+        return ((layer <= 32 ? view_low_ >> (layer - 1) : view_high_ >> (layer - 33)) & 1u) != 0;
     }
 
     // A path already summarised (summarise_path) with its points, drawn whatever its layer.
@@ -126,15 +128,17 @@ class Painter {
     screen::ClipRect clip_;
     std::int32_t limit_;
     std::int64_t window_left_, window_right_, window_top_, window_bottom_;
-    ScreenPolygon polygon_;
-    std::array<bool, 65> in_view_{};
-    // Buffers of one path at a time, kept here so that no drawing call clears them again.
-    std::vector<IntPoint> own_points_;
-    std::vector<std::uint8_t> own_picked_;
-    IntPoint points_[point_buffer_capacity];
-    bool picked_[point_buffer_capacity];
-    Outline outline_;
-    bool outline_picked_[outline_capacity];
+    std::uint32_t view_low_, view_high_;  // the View set: layer n is bit n - 1 of the two
+    // Buffers of one path at a time, taken from the drawing state's spares (or made) and
+    // given back when the painter is done.
+    std::unique_ptr<PainterBuffers> buffers_;
+    ScreenPolygon& polygon_;
+    std::vector<IntPoint>& own_points_;
+    std::vector<std::uint8_t>& own_picked_;
+    IntPoint* points_;
+    bool* picked_;
+    Outline& outline_;
+    bool* outline_picked_;
 };
 
 }  // namespace zota::editor

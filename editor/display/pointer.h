@@ -37,6 +37,10 @@ struct PointerState {
     bool listing_shown = false;
     WorldPoint free_point, snapped_point;
     bool point_clicked = false;  // the last point came from the pointer, not from typing
+    // The last point was typed with the X and Y keys; typed_pair holds what was typed, a
+    // coordinate left empty as 0 (a typed displacement moves only along what was typed).
+    bool point_typed = false;
+    WorldPoint typed_pair;
     double reference_x = 0, reference_y = 0;
     double x_multiplier = 1, y_multiplier = 1;  // mouse counts to pixels, 0.1..10
     // The images on the screen now, so that hide_pointer removes exactly them.
