@@ -4,7 +4,9 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/display/draw.h"
+#include "editor/edit/instances.h"
+#include "editor/edit/object_display.h"
+#include "editor/edit/window_pick.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -78,6 +80,35 @@ bool flip_instance(ObjectStore& store, int k, const FlipAxis& axis) {
         i.set_x(axis.mirrored(i.x()));
     i.set_tag(with_orientation(i.tag(), flipped_orientation(orientation_of(i.tag()), axis)));
     return true;
+}
+
+int flip_selection(Editor& e) {
+    e.pointer.snap_points = true;
+    PickOptions options;
+    options.band = PickBand::line;
+    WindowPick pick;
+    if (!window_pick(e, options, pick)) return 0;
+    const FlipAxis axis =
+        flip_axis({pick.window.x1, pick.window.y1}, {pick.window.x2, pick.window.y2});
+
+    InstanceWalk walk;
+    walk.mode = InstanceMode::flip_selected;
+    walk.action = [axis](Editor& ed, int k) { flip_instance(ed.store, k, axis); };
+    for_instances(e, walk);
+    ObjectStore& store = e.store;
+    for (int n = 1; n <= store.box_count; ++n) {
+        if ((store.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges) continue;
+        erase_box(e, n);
+        flip_box(store, n, axis);
+        show_box(e, n);
+    }
+    for (int n = 1; n <= store.path_count; ++n) {
+        if (!(store.get_path(path_field::flags, n) & path_flags::selected)) continue;
+        erase_path(e, n);
+        flip_path(store, n, axis);
+        show_path(e, n);
+    }
+    return 0;
 }
 
 }  // namespace zota::editor

@@ -7,7 +7,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/display/draw.h"
+#include "editor/edit/object_display.h"
 #include "editor/edit/path_angles.h"
 #include "editor/shell/editor.h"
 
@@ -124,20 +124,16 @@ int oversize_selection(Editor& e) {
     ObjectStore& store = e.store;
     for (int n = 1; n <= store.box_count; ++n) {
         if (!(store.get_box(box_field::flags, n) & box_flags::edges)) continue;
-        draw_box_edges(e, n, 0);
-        draw_box(e, n, DrawMode::erase);
+        erase_box(e, n);
         oversize_box(store, n, d);
-        draw_box(e, n, DrawMode::normal);
-        draw_box_edges(e, n, highlight_colour);
+        show_box(e, n);
     }
     for (int n = 1; n <= store.path_count; ++n) {
         const std::int32_t flags = store.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected) || (flags & path_flags::text)) continue;
-        draw_vertex_marks(e, n, 0);
-        draw_path(e, n, DrawMode::erase);
+        erase_path(e, n);
         oversize_path(store, n, d);
-        draw_path(e, n, DrawMode::normal);
-        draw_vertex_marks(e, n, highlight_colour);
+        show_path(e, n);
     }
     return 0;
 }

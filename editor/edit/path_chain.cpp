@@ -4,8 +4,9 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/display/draw.h"
+#include "editor/edit/object_display.h"
 #include "editor/edit/path_end.h"
+#include "editor/edit/selection.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -31,16 +32,6 @@ void clear_selected(ObjectStore& store, int path) {
 bool same_point(ObjectStore& store, int a, int b) {
     return store.get_vertex(vertex_field::x, a) == store.get_vertex(vertex_field::x, b) &&
            store.get_vertex(vertex_field::y, a) == store.get_vertex(vertex_field::y, b);
-}
-
-void erase_marked_path(Editor& e, int n) {
-    draw_vertex_marks(e, n, 0);
-    draw_path(e, n, DrawMode::erase);
-}
-
-void show_marked_path(Editor& e, int n) {
-    draw_path(e, n, DrawMode::normal);
-    draw_vertex_marks(e, n, highlight_colour);
 }
 
 }  // namespace
@@ -93,13 +84,9 @@ int cut_path_at(ObjectStore& store, int v) {
     store.path_count = pn;
     store.put_vertex(0, vertex_field::next, v);
 
-    bool picked = false;
-    for (VertexWalk walk(store, pn); walk.next();) {
-        const VertexRef r = walk.vertex();
-        r.set_tag((r.tag() & owner_marks) | pn);
-        if (r.tag() & vertex_tag::picked) picked = true;
-    }
-    if (picked) store.put_path(cut.flags | path_flags::selected, path_field::flags, pn);
+    for (VertexWalk walk(store, pn); walk.next();)
+        walk.vertex().set_tag((walk.vertex().tag() & owner_marks) | pn);
+    update_path_selected(store, pn);
     return pn;
 }
 
@@ -158,9 +145,9 @@ int reverse_paths(Editor& e) {
     for (int n = 1; n <= store.path_count; ++n) {
         const std::int32_t flags = store.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected) || (flags & path_flags::text)) continue;
-        erase_marked_path(e, n);
+        erase_path(e, n);
         reverse_path(store, n);
-        show_marked_path(e, n);
+        show_path(e, n);
     }
     return 0;
 }
@@ -175,10 +162,10 @@ int cut_path(Editor& e) {
         return 0;
     }
     const int owner = store.get_vertex(vertex_field::tag, v) & vertex_tag::owner_mask;
-    erase_marked_path(e, owner);
+    erase_path(e, owner);
     const int cut = cut_path_at(store, v);
-    if (cut != 0) show_marked_path(e, cut);
-    show_marked_path(e, owner);
+    if (cut != 0) show_path(e, cut);
+    show_path(e, owner);
     return 0;
 }
 
@@ -193,15 +180,15 @@ int join_paths(Editor& e) {
             return 0;
         }
         if (same_point(store, ends.first, ends.last)) return 0;
-        erase_marked_path(e, ends.last_path);
+        erase_path(e, ends.last_path);
         close_path(store, ends);
-        show_marked_path(e, ends.last_path);
+        show_path(e, ends.last_path);
         return 0;
     }
-    erase_marked_path(e, ends.first_path);
-    erase_marked_path(e, ends.last_path);
+    erase_path(e, ends.first_path);
+    erase_path(e, ends.last_path);
     join_two_paths(store, ends);
-    show_marked_path(e, ends.last_path);
+    show_path(e, ends.last_path);
     store.clean_up(true);
     return 0;
 }

@@ -4,7 +4,8 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/display/draw.h"
+#include "editor/edit/instances.h"
+#include "editor/edit/object_display.h"
 #include "editor/shell/commands.h"
 #include "editor/shell/editor.h"
 
@@ -128,33 +129,31 @@ int rotate_selection(Editor& e) {
 
     ObjectStore& store = e.store;
     if (const int q = quarter_turns(angle)) {
+        InstanceWalk walk;
+        walk.mode = InstanceMode::rotate_selected;
+        walk.action = [c, q](Editor& ed, int k) { rotate_instance_quarter(ed.store, k, c, q); };
+        for_instances(e, walk);
         for (int n = 1; n <= store.box_count; ++n) {
             if ((store.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges)
                 continue;
-            draw_box_edges(e, n, 0);
-            draw_box(e, n, DrawMode::erase);
+            erase_box(e, n);
             rotate_box_quarter(store, n, c, q);
-            draw_box(e, n, DrawMode::normal);
-            draw_box_edges(e, n, highlight_colour);
+            show_box(e, n);
         }
         for (int n = 1; n <= store.path_count; ++n) {
             const std::int32_t flags = store.get_path(path_field::flags, n);
             if (!(flags & path_flags::selected) || !is_text(flags)) continue;
-            draw_vertex_marks(e, n, 0);
-            draw_path(e, n, DrawMode::erase);
+            erase_path(e, n);
             rotate_text_quarter(store, n, c, q);
-            draw_path(e, n, DrawMode::normal);
-            draw_vertex_marks(e, n, highlight_colour);
+            show_path(e, n);
         }
     }
     for (int n = 1; n <= store.path_count; ++n) {
         const std::int32_t flags = store.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected) || is_text(flags)) continue;
-        draw_vertex_marks(e, n, 0);
-        draw_path(e, n, DrawMode::erase);
+        erase_path(e, n);
         rotate_path(store, n, c, angle);
-        draw_path(e, n, DrawMode::normal);
-        draw_vertex_marks(e, n, highlight_colour);
+        show_path(e, n);
     }
     return 0;
 }

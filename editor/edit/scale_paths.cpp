@@ -4,7 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/display/draw.h"
+#include "editor/edit/object_display.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -67,11 +67,9 @@ int scale_paths(Editor& e) {
     for (int n = 1; n <= store.path_count; ++n) {
         const std::int32_t flags = store.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected) || (flags & path_flags::text)) continue;
-        draw_vertex_marks(e, n, 0);
-        draw_path(e, n, DrawMode::erase);
+        erase_path(e, n);
         scale_path(store, n, m);
-        draw_path(e, n, DrawMode::normal);
-        draw_vertex_marks(e, n, highlight_colour);
+        show_path(e, n);
     }
     return 0;
 }

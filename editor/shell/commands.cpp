@@ -11,6 +11,7 @@
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
 #include "editor/edit/arc.h"
+#include "editor/edit/flip.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/moves.h"
 #include "editor/edit/oversize.h"
@@ -129,6 +130,7 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 4), &full_command},
         // Reshaping: rotate, flip, oversize, scale; the path chains.
         {command_code(1, 49), &rotate_selection},
+        {command_code(1, 50), &flip_selection},
         {command_code(1, 51), &scale_paths},
         {command_code(1, 53), &oversize_selection},
         {command_code(1, 9), &add_arc},
