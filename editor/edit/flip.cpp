@@ -5,7 +5,7 @@
 #include "db/records.h"
 #include "db/store.h"
 #include "editor/edit/instances.h"
-#include "editor/edit/object_display.h"
+#include "editor/edit/reshape.h"
 #include "editor/edit/window_pick.h"
 #include "editor/shell/editor.h"
 
@@ -91,23 +91,19 @@ int flip_selection(Editor& e) {
     const FlipAxis axis =
         flip_axis({pick.window.x1, pick.window.y1}, {pick.window.x2, pick.window.y2});
 
+    ReshapedObjects flipped;
+    add_selected_boxes(e, flipped, BoxChoice::whole);
+    add_selected_paths(e, flipped, PathChoice::all);
+    erase_objects(e, flipped);
     InstanceWalk walk;
     walk.mode = InstanceMode::flip_selected;
     walk.action = [axis](Editor& ed, int k) { flip_instance(ed.store, k, axis); };
     for_instances(e, walk);
-    ObjectStore& store = e.store;
-    for (int n = 1; n <= store.box_count; ++n) {
-        if ((store.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges) continue;
-        erase_box(e, n);
-        flip_box(store, n, axis);
-        show_box(e, n);
-    }
-    for (int n = 1; n <= store.path_count; ++n) {
-        if (!(store.get_path(path_field::flags, n) & path_flags::selected)) continue;
-        erase_path(e, n);
-        flip_path(store, n, axis);
-        show_path(e, n);
-    }
+    for (int n : flipped.boxes)
+        flip_box(e.store, n, axis);
+    for (int n : flipped.paths)
+        flip_path(e.store, n, axis);
+    show_objects(e, flipped);
     return 0;
 }
 

@@ -7,8 +7,8 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/edit/object_display.h"
 #include "editor/edit/path_angles.h"
+#include "editor/edit/reshape.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -121,20 +121,15 @@ int oversize_selection(Editor& e) {
     const std::int32_t d = to_small_int(static_cast<double>(e.constants.oversize_distance) *
                                         e.constants.units_per_physical);
 
-    ObjectStore& store = e.store;
-    for (int n = 1; n <= store.box_count; ++n) {
-        if (!(store.get_box(box_field::flags, n) & box_flags::edges)) continue;
-        erase_box(e, n);
-        oversize_box(store, n, d);
-        show_box(e, n);
-    }
-    for (int n = 1; n <= store.path_count; ++n) {
-        const std::int32_t flags = store.get_path(path_field::flags, n);
-        if (!(flags & path_flags::selected) || (flags & path_flags::text)) continue;
-        erase_path(e, n);
-        oversize_path(store, n, d);
-        show_path(e, n);
-    }
+    ReshapedObjects grown;
+    add_selected_boxes(e, grown, BoxChoice::any_edge);
+    add_selected_paths(e, grown, PathChoice::non_texts);
+    erase_objects(e, grown);
+    for (int n : grown.boxes)
+        oversize_box(e.store, n, d);
+    for (int n : grown.paths)
+        oversize_path(e.store, n, d);
+    show_objects(e, grown);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include "db/records.h"
 #include "db/store.h"
 #include "editor/edit/instances.h"
-#include "editor/edit/object_display.h"
+#include "editor/edit/reshape.h"
 #include "editor/shell/commands.h"
 #include "editor/shell/editor.h"
 
@@ -128,33 +128,30 @@ int rotate_selection(Editor& e) {
     const IntPoint c{static_cast<std::int32_t>(picked.x), static_cast<std::int32_t>(picked.y)};
 
     ObjectStore& store = e.store;
-    if (const int q = quarter_turns(angle)) {
+    const int q = quarter_turns(angle);
+    ReshapedObjects turned;
+    if (q != 0) {
+        add_selected_boxes(e, turned, BoxChoice::whole);
+        add_selected_paths(e, turned, PathChoice::all);
+    } else {
+        add_selected_paths(e, turned, PathChoice::non_texts);
+    }
+    erase_objects(e, turned);
+    if (q != 0) {
         InstanceWalk walk;
         walk.mode = InstanceMode::rotate_selected;
         walk.action = [c, q](Editor& ed, int k) { rotate_instance_quarter(ed.store, k, c, q); };
         for_instances(e, walk);
-        for (int n = 1; n <= store.box_count; ++n) {
-            if ((store.get_box(box_field::flags, n) & box_flags::edges) != box_flags::edges)
-                continue;
-            erase_box(e, n);
+        for (int n : turned.boxes)
             rotate_box_quarter(store, n, c, q);
-            show_box(e, n);
-        }
-        for (int n = 1; n <= store.path_count; ++n) {
-            const std::int32_t flags = store.get_path(path_field::flags, n);
-            if (!(flags & path_flags::selected) || !is_text(flags)) continue;
-            erase_path(e, n);
+    }
+    for (int n : turned.paths) {
+        if (is_text(store.get_path(path_field::flags, n)))
             rotate_text_quarter(store, n, c, q);
-            show_path(e, n);
-        }
+        else
+            rotate_path(store, n, c, angle);
     }
-    for (int n = 1; n <= store.path_count; ++n) {
-        const std::int32_t flags = store.get_path(path_field::flags, n);
-        if (!(flags & path_flags::selected) || is_text(flags)) continue;
-        erase_path(e, n);
-        rotate_path(store, n, c, angle);
-        show_path(e, n);
-    }
+    show_objects(e, turned);
     return 0;
 }
 

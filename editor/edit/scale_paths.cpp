@@ -4,7 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
-#include "editor/edit/object_display.h"
+#include "editor/edit/reshape.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
@@ -63,14 +63,12 @@ int scale_paths(Editor& e) {
     if (!(m <= largest_multiplier)) m = largest_multiplier;
     e.constants.size_multiplier = m;
 
-    ObjectStore& store = e.store;
-    for (int n = 1; n <= store.path_count; ++n) {
-        const std::int32_t flags = store.get_path(path_field::flags, n);
-        if (!(flags & path_flags::selected) || (flags & path_flags::text)) continue;
-        erase_path(e, n);
-        scale_path(store, n, m);
-        show_path(e, n);
-    }
+    ReshapedObjects scaled_paths;
+    add_selected_paths(e, scaled_paths, PathChoice::non_texts);
+    erase_objects(e, scaled_paths);
+    for (int n : scaled_paths.paths)
+        scale_path(e.store, n, m);
+    show_objects(e, scaled_paths);
     return 0;
 }
 
