@@ -11,6 +11,8 @@
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
 #include "editor/edit/arc.h"
+#include "editor/edit/change.h"
+#include "editor/edit/delete.h"
 #include "editor/edit/flip.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/moves.h"
@@ -20,7 +22,9 @@
 #include "editor/edit/scale_paths.h"
 #include "editor/edit/selection.h"
 #include "editor/edit/snap.h"
+#include "editor/edit/sort.h"
 #include "editor/edit/text.h"
+#include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -128,6 +132,13 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 52), &path_end_command},
         {command_code(1, 3), &outline_command},
         {command_code(1, 4), &full_command},
+        // Deleting, undup, sort, layer and width of the selection.
+        {command_code(0, 9), &sort_command},
+        {command_code(0, 11), &change_layer_command},
+        {command_code(0, 12), &change_width_command},
+        {command_code(0, 34), &delete_command},
+        {command_code(1, 34), &delete_command},
+        {command_code(1, 48), &undup_command},
         // Reshaping: rotate, flip, oversize, scale; the path chains.
         {command_code(1, 49), &rotate_selection},
         {command_code(1, 50), &flip_selection},

@@ -122,6 +122,9 @@ struct Editor {
     bool keep_dialog_line = false;
     int object_kind = 1;  // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
+    // The last answers of "cLyr" and "cWSz" (basic units), offered the next time.
+    int change_layer_default = 1;
+    long change_width_default = 0;
     // The last answer of "Rot", degrees, kept for the run (not saved).
     float rotation_angle = 0;
     // "Arc" is taking its points: a second start from inside one of its waits is ignored.

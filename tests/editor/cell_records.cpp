@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "db/cell_builder.h"
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "tests/editor/session.h"
@@ -86,6 +87,20 @@ int put_path(ObjectStore& store, int layer, std::int32_t width,
         store.put_vertex_record(v, ++store.vertex_count);
     }
     return path;
+}
+
+int put_text(ObjectStore& store, int layer, WorldPoint at, const std::string& characters,
+             std::int32_t size, bool picked) {
+    const int n = append_text(store, layer,
+                              {static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y)},
+                              characters, size, 0);
+    if (n == 0 || !picked) return n;
+    const int first = store.get_path(path_field::first_vertex, n);
+    store.put_vertex(store.get_vertex(vertex_field::tag, first) | vertex_tag::picked,
+                     vertex_field::tag, first);
+    store.put_path(store.get_path(path_field::flags, n) | path_flags::selected, path_field::flags,
+                   n);
+    return n;
 }
 
 }  // namespace zota::editor::test

@@ -36,5 +36,9 @@ std::string instance_records(ObjectStore& store);
 // path; the vertices listed in `picked` (0-based) get the picked mark and the path `selected`.
 int put_path(ObjectStore& store, int layer, std::int32_t width,
              const std::vector<WorldPoint>& points, const std::vector<int>& picked = {});
+// A text at `at` (db/cell_builder.h's append_text, orientation 0) whose reference point is
+// picked, and the path `selected`, when `picked`.
+int put_text(ObjectStore& store, int layer, WorldPoint at, const std::string& characters,
+             std::int32_t size, bool picked = false);
 
 }  // namespace zota::editor::test
