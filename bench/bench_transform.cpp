@@ -75,8 +75,7 @@ struct Bench {
         // Everything selected: all edges of every box, every vertex of every path.
         s.for_each_box([](int, BoxRef b) { b.set_flags(b.flags() | box_flags::edges); });
         s.for_each_path([](int, PathRef p) { p.set_flags(p.flags() | path_flags::selected); });
-        s.for_each_vertex_record(
-            [](int, VertexRef v) { v.set_tag(v.tag() | vertex_tag::picked); });
+        s.for_each_vertex_record([](int, VertexRef v) { v.set_tag(v.tag() | vertex_tag::picked); });
     }
     ~Bench() {
         screen::close_screen();

@@ -8,6 +8,7 @@
 #include "db/store.h"
 #include "editor/display/draw.h"
 #include "editor/display/markers.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/path_angles.h"
 #include "editor/edit/path_end.h"
 #include "editor/shell/commands.h"
@@ -105,7 +106,7 @@ int add_arc(Editor& e) {
     for (char& ch : direction)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     e.constants.arc_direction = direction;
-    if (direction != "cw" && direction != "ccw") return 0;
+    if ((direction != "cw" && direction != "ccw") || !active_geometry_ready(e)) return 0;
 
     // The picks may have let a transparent command run; the start is taken as it stands now.
     int at = arc_start(e.store);

@@ -4,6 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/reshape.h"
 #include "editor/edit/window_pick.h"
@@ -87,7 +88,7 @@ int flip_selection(Editor& e) {
     PickOptions options;
     options.band = PickBand::line;
     WindowPick pick;
-    if (!window_pick(e, options, pick)) return 0;
+    if (!window_pick(e, options, pick) || !active_geometry_ready(e)) return 0;
     const FlipAxis axis =
         flip_axis({pick.window.x1, pick.window.y1}, {pick.window.x2, pick.window.y2});
 

@@ -7,6 +7,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/path_angles.h"
 #include "editor/edit/reshape.h"
 #include "editor/shell/editor.h"
@@ -116,7 +117,7 @@ bool oversize_path(ObjectStore& store, int n, std::int32_t d) {
 int oversize_selection(Editor& e) {
     ask_number_on_dialog_line(e.dialog, "Oversize Distance ?", e.constants.oversize_distance,
                               distance_chars);
-    if (e.dialog.answer.escaped) return 0;
+    if (e.dialog.answer.escaped || !active_geometry_ready(e)) return 0;
     e.constants.oversize_distance = static_cast<float>(e.dialog.answer.answer_real);
     const std::int32_t d = to_small_int(static_cast<double>(e.constants.oversize_distance) *
                                         e.constants.units_per_physical);

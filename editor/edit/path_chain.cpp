@@ -4,6 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/object_display.h"
 #include "editor/edit/path_end.h"
 #include "editor/edit/selection.h"
@@ -141,6 +142,7 @@ bool join_two_paths(ObjectStore& store, const JoinEnds& ends) {
 }
 
 int reverse_paths(Editor& e) {
+    if (!active_geometry_ready(e)) return 0;
     ObjectStore& store = e.store;
     for (int n = 1; n <= store.path_count; ++n) {
         const std::int32_t flags = store.get_path(path_field::flags, n);
@@ -153,7 +155,7 @@ int reverse_paths(Editor& e) {
 }
 
 int cut_path(Editor& e) {
-    if (e.selection.vertices != 1) return 0;
+    if (e.selection.vertices != 1 || !active_geometry_ready(e)) return 0;
     ObjectStore& store = e.store;
     const int v = cut_vertex(store);
     if (v == 0) return 0;
@@ -170,7 +172,7 @@ int cut_path(Editor& e) {
 }
 
 int join_paths(Editor& e) {
-    if (e.selection.vertices != 2) return 0;
+    if (e.selection.vertices != 2 || !active_geometry_ready(e)) return 0;
     ObjectStore& store = e.store;
     const JoinEnds ends = join_ends(store);
     if (!ends) return 0;

@@ -4,6 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/reshape.h"
 #include "editor/shell/commands.h"
@@ -124,7 +125,7 @@ int rotate_selection(Editor& e) {
     if (e.dialog.answer.escaped) return 0;
     e.rotation_angle = static_cast<float>(e.dialog.answer.answer_real);
     float angle = e.rotation_angle;
-    if (!normalise_rotation(angle)) return 0;
+    if (!normalise_rotation(angle) || !active_geometry_ready(e)) return 0;
     const IntPoint c{static_cast<std::int32_t>(picked.x), static_cast<std::int32_t>(picked.y)};
 
     ObjectStore& store = e.store;

@@ -4,6 +4,7 @@
 
 #include "db/records.h"
 #include "db/store.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/reshape.h"
 #include "editor/shell/editor.h"
 
@@ -58,7 +59,7 @@ bool scale_path(ObjectStore& store, int n, float m) {
 int scale_paths(Editor& e) {
     ask_number_on_dialog_line(e.dialog, "Multiplier ?", e.constants.size_multiplier,
                               multiplier_chars);
-    if (e.dialog.answer.escaped) return 0;
+    if (e.dialog.answer.escaped || !active_geometry_ready(e)) return 0;
     float m = std::fabs(static_cast<float>(e.dialog.answer.answer_real));
     if (!(m <= largest_multiplier)) m = largest_multiplier;
     e.constants.size_multiplier = m;

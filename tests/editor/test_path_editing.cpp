@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "db/cell_builder.h"
-#include "db/constants.h"
 #include "db/messages.h"
 #include "editor/edit/arc.h"
 #include "editor/edit/path_chain.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
 #include "tests/editor/cell_records.h"
+#include "tests/editor/edit_fixture.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -40,12 +40,8 @@ std::string chain_text(ObjectStore& s, int n) {
 // around 0 (a physical unit is 10 basic units), with the selection counted as a get command
 // would leave it.
 Editor& open_cell_with(EditorSession& s, const FillStore& fill, const std::string& script = "") {
-    write_form({"VMODE=VGA"});
+    write_edit_settings();
     write_record_cells({{"CELLA", 1, fill}});
-    Constants c;
-    for (RankView& r : c.rank_view)
-        r.view_scale = 525;
-    EXPECT_EQ(write_constants(c), 1);
     Editor& e = s.start(script);
     EXPECT_TRUE(s.started());
     EXPECT_TRUE(open_cell(e, "CELLA"));

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "db/cell_builder.h"
-#include "db/constants.h"
 #include "editor/edit/flip.h"
 #include "editor/edit/oversize.h"
 #include "editor/edit/path_angles.h"
@@ -16,6 +15,7 @@
 #include "editor/shell/editor.h"
 #include "editor/shell/loops.h"
 #include "tests/editor/cell_records.h"
+#include "tests/editor/edit_fixture.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -44,12 +44,8 @@ std::string box_text(ObjectStore& s, int n) {
 // A session open on the first of `cells`, drawn at 2 basic units a pixel around 0; a physical
 // unit is 10 basic units.
 Editor& open_cells(EditorSession& s, const std::vector<RecordCell>& cells) {
-    write_form({"VMODE=VGA"});
+    write_edit_settings();
     write_record_cells(cells);
-    Constants c;
-    for (RankView& r : c.rank_view)
-        r.view_scale = 525;
-    EXPECT_EQ(write_constants(c), 1);
     Editor& e = s.start("");
     EXPECT_TRUE(s.started());
     EXPECT_TRUE(open_cell(e, cells[0].name));

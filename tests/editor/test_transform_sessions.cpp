@@ -48,7 +48,7 @@ void check_saved(const std::string& name, const std::string& geometry,
 
 // A placed cell and a cell of rank 2 with a box, a wire, a text and a placement of it, all
 // taken with "aGet" before each turn or mirror.
-const std::vector<BuiltCell> turned_drawing = {
+const std::vector<RecordCell> turned_drawing = {
     {"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 20); }},
     {"TOP", 2,
      [](ObjectStore& s) {
@@ -70,12 +70,12 @@ struct Turned {
 };
 
 void check_turned(const Turned& t) {
-    check_saved("TOP", expected_geometry([&](ObjectStore& s) {
+    check_saved("TOP", geometry_bytes([&](ObjectStore& s) {
                     append_box(s, 1, t.box_low.x, t.box_low.y, t.box_high.x, t.box_high.y);
                     append_path(s, 2, 10, t.wire, 2);
                     append_text(s, 3, t.text, "AB", 15, t.text_orientation);
                 }),
-                expected_instances([&](ObjectStore& s) {
+                instance_bytes([&](ObjectStore& s) {
                     append_instance(s, 0, 1, t.instance.x, t.instance.y, t.instance_orientation);
                 }));
 }
@@ -98,7 +98,7 @@ TEST(TransformSessions, RotateByMinus90And450And720And45) {
     for (const Case& c : cases) {
         ScratchDir dir(std::string("TransformSessions.rotate") + c.angle);
         write_edit_settings();
-        write_built_drawing(turned_drawing);
+        write_record_cells(turned_drawing);
         const std::string script = start + second(44) + window(-250, -250, 250, 250) +
                                    drawing_menu(49) + click(0, 0) + answer(c.angle);
         ::zota::test::RunResult r = run_zota(script, "TOP");
@@ -129,7 +129,7 @@ TEST(TransformSessions, FlipAboutAHorizontalAndAVerticalAxis) {
     for (const Case& c : cases) {
         ScratchDir dir(std::string("TransformSessions.flip_") + c.name);
         write_edit_settings();
-        write_built_drawing(turned_drawing);
+        write_record_cells(turned_drawing);
         const std::string script = start + second(44) + window(-250, -250, 250, 250) +
                                    drawing_menu(50) + click(c.p1.x, c.p1.y) + click(c.p2.x, c.p2.y);
         ::zota::test::RunResult r = run_zota(script, "TOP");
@@ -144,7 +144,7 @@ TEST(TransformSessions, FlipAboutAHorizontalAndAVerticalAxis) {
 TEST(TransformSessions, APlacementBroughtIntoEachOfTheEightOrientations) {
     ScratchDir dir;
     write_edit_settings();
-    write_built_drawing(
+    write_record_cells(
         {{"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 20); }}, {"TOP", 2, {}}});
     const auto at = [](int k) { return IntPoint{-200 + 100 * (k % 4), k < 4 ? 100 : -100}; };
     const auto rot = [](IntPoint p, const char* angle) {
@@ -188,8 +188,7 @@ TEST(TransformSessions, APlacementBroughtIntoEachOfTheEightOrientations) {
     }
     ::zota::test::RunResult r = run_zota(script, "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
-    check_saved("TOP", expected_geometry([](ObjectStore&) {}),
-                expected_instances([&](ObjectStore& s) {
+    check_saved("TOP", geometry_bytes([](ObjectStore&) {}), instance_bytes([&](ObjectStore& s) {
                     for (int k = 0; k < 8; ++k)
                         append_instance(s, 0, 1, at(k).x, at(k).y, k);
                 }));
@@ -225,18 +224,18 @@ TEST(TransformSessions, OversizeSquaresWoundBothWaysWiresAndABox) {
     for (const Case& c : cases) {
         ScratchDir dir(std::string("TransformSessions.oversize") + c.distance);
         write_edit_settings();
-        write_built_drawing({{"CELLA", 1, [&](ObjectStore& s) {
-                                  append_box(s, 1, -200, 100, -100, 150);
-                                  append_path(s, 2, 0, ccw, 5);
-                                  append_path(s, 2, 0, cw, 5);
-                                  append_path(s, 3, 30, wire, 2);
-                                  append_path(s, 3, -30, back, 2);
-                              }}});
+        write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
+                                 append_box(s, 1, -200, 100, -100, 150);
+                                 append_path(s, 2, 0, ccw, 5);
+                                 append_path(s, 2, 0, cw, 5);
+                                 append_path(s, 3, 30, wire, 2);
+                                 append_path(s, 3, -30, back, 2);
+                             }}});
         const std::string script = start + drawing_menu(37) + window(-250, -150, 350, 200) +
                                    second(53) + answer(c.distance);
         ::zota::test::RunResult r = run_zota(script, "CELLA");
         ASSERT_EQ(r.status, 0) << r.output;
-        check_saved("CELLA", expected_geometry([&](ObjectStore& s) {
+        check_saved("CELLA", geometry_bytes([&](ObjectStore& s) {
                         append_box(s, 1, c.box_low.x, c.box_low.y, c.box_high.x, c.box_high.y);
                         append_path(s, 2, 0, c.ccw.data(), 5);
                         append_path(s, 2, 0, c.cw.data(), 5);
@@ -251,13 +250,13 @@ TEST(TransformSessions, ScalePathsAboutTheirCentres) {
     write_edit_settings();
     const IntPoint wire[] = {{0, 0}, {100, 0}};
     const IntPoint bend[] = {{-200, 0}, {-100, 0}, {-100, 100}};
-    write_built_drawing({{"CELLA", 1, [&](ObjectStore& s) {
-                              append_path(s, 1, 10, wire, 2);
-                              append_path(s, 1, 0, bend, 3);
-                              // A path of one vertex, which has no centre.
-                              put_path(s, 1, 10, {{200, 200}});
-                              append_text(s, 1, {150, -50}, "T", 15, 0);
-                          }}});
+    write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
+                             append_path(s, 1, 10, wire, 2);
+                             append_path(s, 1, 0, bend, 3);
+                             // A path of one vertex, which has no centre.
+                             put_path(s, 1, 10, {{200, 200}});
+                             append_text(s, 1, {150, -50}, "T", 15, 0);
+                         }}});
     const std::string script =
         start + drawing_menu(37) + window(-250, -100, 250, 250) + second(51) + answer("2");
     ::zota::test::RunResult r = run_zota(script, "CELLA");
@@ -265,7 +264,7 @@ TEST(TransformSessions, ScalePathsAboutTheirCentres) {
     // Centres (50, 0) and (-125, 25).
     const IntPoint scaled[] = {{-50, 0}, {150, 0}};
     const IntPoint bend_scaled[] = {{-275, -25}, {-75, -25}, {-75, 175}};
-    check_saved("CELLA", expected_geometry([&](ObjectStore& s) {
+    check_saved("CELLA", geometry_bytes([&](ObjectStore& s) {
                     append_path(s, 1, 10, scaled, 2);
                     append_path(s, 1, 0, bend_scaled, 3);
                     put_path(s, 1, 10, {{200, 200}});
@@ -276,7 +275,7 @@ TEST(TransformSessions, ScalePathsAboutTheirCentres) {
 TEST(TransformSessions, ArcsCounterClockwiseAndTheLongWayClockwise) {
     ScratchDir dir;
     write_edit_settings();
-    write_built_drawing({{"CELLA", 1, {}}});
+    write_record_cells({{"CELLA", 1, {}}});
     // A wire from (0, 0) to (100, 0) with "Add"; a quarter counter-clockwise in 4 segments to
     // (0, 100); then clockwise on to (-100, 0) in 3 segments, three quarters round.
     const std::string script =
@@ -287,8 +286,7 @@ TEST(TransformSessions, ArcsCounterClockwiseAndTheLongWayClockwise) {
     ASSERT_EQ(r.status, 0) << r.output;
     const IntPoint arcs[] = {{0, 0},   {100, 0}, {92, 38},  {71, 71}, {38, 92},
                              {0, 100}, {100, 0}, {0, -100}, {-100, 0}};
-    check_saved("CELLA",
-                expected_geometry([&](ObjectStore& s) { append_path(s, 1, 10, arcs, 9); }));
+    check_saved("CELLA", geometry_bytes([&](ObjectStore& s) { append_path(s, 1, 10, arcs, 9); }));
 }
 
 TEST(TransformSessions, ReverseCutAndJoinPaths) {
@@ -298,12 +296,12 @@ TEST(TransformSessions, ReverseCutAndJoinPaths) {
     const IntPoint left[] = {{-200, 0}, {-100, 0}};
     const IntPoint right[] = {{-100, 0}, {-100, 100}};
     const IntPoint open[] = {{0, -100}, {100, -100}, {100, -200}};
-    write_built_drawing({{"CELLA", 1, [&](ObjectStore& s) {
-                              append_path(s, 1, 10, abc, 3);
-                              append_path(s, 2, 10, left, 2);
-                              append_path(s, 3, 20, right, 2);
-                              append_path(s, 1, 0, open, 3);
-                          }}});
+    write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
+                             append_path(s, 1, 10, abc, 3);
+                             append_path(s, 2, 10, left, 2);
+                             append_path(s, 3, 20, right, 2);
+                             append_path(s, 1, 0, open, 3);
+                         }}});
     // "fGet" and "pRev" the first path, "aPut"; "Get" its middle vertex and "Cut" there;
     // "Get" the point where the second path ends and the third starts, "Join" them; "Get" the
     // first and the last vertex of the fourth, "Join" closes it.
@@ -319,7 +317,7 @@ TEST(TransformSessions, ReverseCutAndJoinPaths) {
     // (stored last before the join) starts the path cut off, B, A, which moved down to number
     // 4 when the join emptied and removed the third path; the merged point went with it; the
     // closing point came last.
-    const std::string expected = expected_geometry([](ObjectStore& s) {
+    const std::string expected = geometry_bytes([](ObjectStore& s) {
         const auto path = [&](int layer, std::int32_t width, int first) {
             Path p;
             p.flags = static_cast<std::uint16_t>(layer);
