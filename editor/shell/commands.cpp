@@ -14,10 +14,12 @@
 #include "editor/edit/change.h"
 #include "editor/edit/delete.h"
 #include "editor/edit/flip.h"
+#include "editor/edit/hard_copy.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/moves.h"
 #include "editor/edit/oversize.h"
 #include "editor/edit/path_chain.h"
+#include "editor/edit/rc_calculator.h"
 #include "editor/edit/rotate.h"
 #include "editor/edit/scale_paths.h"
 #include "editor/edit/selection.h"
@@ -61,6 +63,9 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        {command_code(0, 8), &hard_copy_command},
+        {command_code(1, 10), &resistance_command},
+        {command_code(1, 12), &capacitance_command},
         // Information and layer attributes.
         {command_code(0, 3), &info_command},
         {command_code(0, 4), &show_command},
