@@ -99,7 +99,8 @@ int flip_selection(Editor& e) {
     InstanceWalk walk;
     walk.mode = InstanceMode::flip_selected;
     walk.action = [axis](Editor& ed, int k) { flip_instance(ed.store, k, axis); };
-    for_instances(e, walk);
+    // Drawing the placed cells takes the active cell's geometry out of the store and back.
+    if (for_instances(e, walk) != 0 && !active_geometry_ready(e)) return 0;
     for (int n : flipped.boxes)
         flip_box(e.store, n, axis);
     for (int n : flipped.paths)

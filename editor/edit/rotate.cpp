@@ -142,7 +142,8 @@ int rotate_selection(Editor& e) {
         InstanceWalk walk;
         walk.mode = InstanceMode::rotate_selected;
         walk.action = [c, q](Editor& ed, int k) { rotate_instance_quarter(ed.store, k, c, q); };
-        for_instances(e, walk);
+        // Drawing the placed cells takes the active cell's geometry out of the store and back.
+        if (for_instances(e, walk) != 0 && !active_geometry_ready(e)) return 0;
         for (int n : turned.boxes)
             rotate_box_quarter(store, n, c, q);
     }
