@@ -1,7 +1,7 @@
 // The walk over both drawing menus: every entry run once on a small drawing, answered only by
 // the keys a script gives once it has run out (Ctrl+End, then Esc), so that each command stops
 // at its first question or point. Each shows the prompt its command asks first, or does what it
-// does at once. The entries whose commands are not built yet are listed apart.
+// does at once.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +52,7 @@ struct Expect {
     std::string text;  // question: the prompt; point: the command row, name and suffix;
                        // screen: the golden of the picture at its first wait
     std::function<bool(Editor&, const ViewState& before)> done;  // result
+    std::function<void(Editor&)> prepare = {};  // marks the command needs, set after opening
 };
 Expect question(const char* prompt) {
     return {Expect::Kind::question, prompt, {}};
@@ -86,6 +87,24 @@ void clear_drawing_area(const Editor& e) {
 }
 bool drawing_area_lit(Editor& e, const ViewState&) {
     return any_area_pixel(e, [](std::uint8_t& p) { return p != 0; });
+}
+
+Expect after(std::function<void(Editor&)> prepare, Expect expect) {
+    expect.prepare = std::move(prepare);
+    return expect;
+}
+
+// Picks vertices of the wire (path 1, vertices 1 to 3) and counts the selection as the end of
+// the command before would.
+std::function<void(Editor&)> pick_wire(std::vector<int> vertices) {
+    return [vertices](Editor& e) {
+        ObjectStore& s = e.store;
+        for (int v : vertices)
+            s.put_vertex(s.get_vertex(vertex_field::tag, v) | vertex_tag::picked, vertex_field::tag,
+                         v);
+        s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected, path_field::flags, 1);
+        e.selection = s.count_selected();
+    };
 }
 
 // "Del": the selected box and instance are gone, the other box stays.
@@ -150,8 +169,23 @@ const std::vector<std::pair<int, Expect>> first_menu = {
     {47, point("Mov (Pt.1)")},
     {48, point("cel- (Pt.1)")},
     {49, point("Cpy (Pt.1)")},
+    {50, after(pick_wire({1, 2, 3}), result([](Editor& e, const ViewState&) {
+                   return e.store.get_vertex(vertex_field::x,
+                                             e.store.get_path(path_field::first_vertex, 1)) == 200;
+               }))},
     {51, point("pBeg (Pt.1)")},
     {52, point("pEnd (Pt.1)")},
+    {53, after(pick_wire({2}),
+               result([](Editor& e, const ViewState&) { return e.store.path_count == 3; }))},
+    {54, after(
+             [](Editor& e) {
+                 // A second wire starting where the first ends: one wire of four points.
+                 put_path(e.store, 2, 20, {{200, 150}, {300, 150}}, {0});
+                 pick_wire({3})(e);
+             },
+             result([](Editor& e, const ViewState&) {
+                 return e.store.path_count == 2 && e.store.count_vertices(1) == 4;
+             }))},
     {55, screen("editor/walk_list.png")},
     {56,
      result([](Editor& e, const ViewState&) { return e.open_at_once && e.open_next == "LEAF"; })},
@@ -166,6 +200,7 @@ const std::vector<std::pair<int, Expect>> second_menu = {
     {6, screen("editor/walk_form.png")},
     {7, question("Name of Cell to Make ?")},
     {8, question("Smashing ... Continue ? (y or n)")},
+    {9, after(pick_wire({3}), point("Arc (Cntr.Pt.)"))},
     {10, question("R units/sq ?")},
     {11, question("Nx ?")},
     {12, question("C units/sq-um ?")},
@@ -188,18 +223,16 @@ const std::vector<std::pair<int, Expect>> second_menu = {
     {46, point("win- (Pt.1)")},
     {47, point("Mov (Pt.1)")},
     {48, result([](Editor& e, const ViewState&) { return e.store.box_count == 1; })},
+    {49, point("Rot (Rot.Pt.)")},
+    {50, point("Flp (Pt.1)")},
+    {51, question("Multiplier ?")},
     {52, question("Snap to Nearest ?")},
+    {53, question("Oversize Distance ?")},
     {54, point("Orig (Pt.)")},
     {55, result([](Editor& e, const ViewState&) {
          return !e.directory.recent().empty() && e.directory.recent()[0] == "TOP";
      })},
     {56, question("Restore Cell, Sort or Delete/Smash/Snap Backup ? (c,s or d)")},
-};
-
-// Entries whose commands are not built yet, by menu: left out of the walk.
-const std::set<int> not_built[drawing_menu_count] = {
-    {50, 53, 54},
-    {9, 49, 50, 51, 53},
 };
 
 std::vector<std::pair<int, Expect>> expectations(int menu) {
@@ -229,7 +262,7 @@ std::string entry_name(int code) {
            (m ? std::string(m->label) : "?");
 }
 
-TEST(CommandWalk, EveryEntryOfBothMenusIsWalkedOrListedAsNotBuilt) {
+TEST(CommandWalk, EveryEntryOfBothMenusHasItsCommandAndIsWalkedOnce) {
     for (int menu = 0; menu < drawing_menu_count; ++menu) {
         std::set<int> walked;
         for (const auto& [entry, expect] : expectations(menu))
@@ -237,9 +270,8 @@ TEST(CommandWalk, EveryEntryOfBothMenusIsWalkedOrListedAsNotBuilt) {
         for (int entry = 1; entry < drawing_menu_entries; ++entry) {
             const int code = command_code(menu, entry);
             Editor e;
-            const bool built = loop_entry(entry) || handler_for(e, code) != nullptr;
-            EXPECT_EQ(built, !not_built[menu].count(entry)) << entry_name(code);
-            EXPECT_EQ(walked.count(entry) == 1, built) << entry_name(code);
+            EXPECT_TRUE(loop_entry(entry) || handler_for(e, code) != nullptr) << entry_name(code);
+            EXPECT_EQ(walked.count(entry), 1u) << entry_name(code);
         }
         Editor e;
         EXPECT_NE(handler_for(e, command_code(menu, 0)), nullptr);  // "Help", by F1
@@ -259,6 +291,7 @@ void walk_menu(int menu) {
         ::zota::test::write_file("TOP.BP5", top_geometry);
         ::zota::test::write_file("TOP.CL5", top_instances);
         ASSERT_TRUE(open_cell(e, "TOP")) << entry_name(code);
+        if (expect.prepare) expect.prepare(e);
         clear_drawing_area(e);
         const ViewState before = e.view;
         e.dialog.answer.prompt.clear();
