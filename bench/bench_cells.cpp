@@ -33,16 +33,22 @@ namespace {
 using namespace zota;
 using namespace zota::editor;
 
+// A record the scene cannot do without.
+int need(int number) {
+    if (number == 0) std::abort();
+    return number;
+}
+
 // A full cell: boxes on a grid and wires of four vertices.
 void fill_full(ObjectStore& s) {
     for (int n = 0; n < box_capacity; ++n) {
         const std::int32_t x = (n % 200) * 100, y = (n / 200) * 100;
-        append_box(s, 1 + n % 8, x, y, x + 60, y + 60);
+        need(append_box(s, 1 + n % 8, x, y, x + 60, y + 60));
     }
     for (int n = 0; n < path_capacity; ++n) {
         const std::int32_t x = (n % 128) * 150, y = (n / 128) * 150;
         const IntPoint points[] = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x + 90, y + 50}};
-        append_path(s, 9 + n % 4, 10, points, 4);
+        need(append_path(s, 9 + n % 4, 10, points, 4));
     }
 }
 
@@ -88,15 +94,15 @@ struct Bench {
         s.start_cell();
         if (scene == 0) {
             fill_full(s);
-            const int full = save_new_cell(e->files, "FULL", 1);
+            const int full = need(save_new_cell(e->files, "FULL", 1));
             s.start_cell();
-            append_instance(s, 0, full, 1000, 1000, 5);
+            need(append_instance(s, 0, full, 1000, 1000, 5));
             s.put_instance(full | instance_tag::selected | (5 << 11), 0, instance_field::tag, 1);
             rank = 2;
         } else if (scene == 1) {
             for (int n = 0; n < box_capacity; ++n) {
                 const std::int32_t x = (n % 200) * 100, y = (n / 200) * 100;
-                append_box(s, 1 + n % 8, x, y, x + 60, y + 60);
+                need(append_box(s, 1 + n % 8, x, y, x + 60, y + 60));
                 if (n % 2 == 0)
                     s.put_box(s.get_box(box_field::flags, s.box_count) | box_flags::edges,
                               box_field::flags, s.box_count);
@@ -105,11 +111,11 @@ struct Bench {
             for (int n = 0; n < 10000; ++n) {
                 const std::int32_t x = (n % 100) * 200, y = (n / 100) * 200;
                 const IntPoint points[] = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x + 90, y}};
-                append_path(s, 9, 10, points, 4);
+                need(append_path(s, 9, 10, points, 4));
             }
             for (int n = 0; n < 100; ++n) {
-                const int t =
-                    append_text(s, 2, {(n % 10) * 2000, (n / 10) * 2000}, "ABCDEFGH", 150, n % 8);
+                const int t = need(
+                    append_text(s, 2, {(n % 10) * 2000, (n / 10) * 2000}, "ABCDEFGH", 150, n % 8));
                 s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
                            path_field::flags, t);
             }
@@ -117,7 +123,7 @@ struct Bench {
             fill_full(s);
             select_all(s, true, true);
         }
-        const int top = e->directory.add_entry("TOP", rank);
+        const int top = need(e->directory.add_entry("TOP", rank));
         e->active_cell = top;
         e->active_rank = rank;
         e->active_name = "TOP";

@@ -87,7 +87,8 @@ void make_cell(Editor& e) {
     }
     const int cell = e.directory.add_entry(name, rank);
     if (!e.directory.refresh_entry(cell, *made, rank) || !write_directory(e.directory)) {
-        e.directory.remove_entry(cell);
+        // The entry just added is the last one: taking it away cannot fail.
+        (void)e.directory.remove_entry(cell);
         refuse(e, "File Error!");
     }
 }

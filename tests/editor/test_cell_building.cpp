@@ -65,7 +65,7 @@ std::string counts(ObjectStore& s) {
            std::to_string(s.vertex_count) + " " + std::to_string(s.instance_count[0]);
 }
 
-const FillStore leaf_box = [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 10); };
+const FillStore leaf_box = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0); };
 
 TEST(Settings, ACancelledQuestionKeepsTheAnswersBeforeIt) {
     struct Case {
@@ -121,10 +121,10 @@ TEST(Settings, ACancelledQuestionKeepsTheAnswersBeforeIt) {
 TEST(Origin, TextCharactersStayAndOnlyCellsAboveRankOneMoveTheirInstances) {
     auto s = std::make_unique<ObjectStore>();
     s->start_cell();
-    append_text(*s, 1, {5, 7}, "ABCDEFGHIJ", 15, 0);
-    append_instance(*s, 0, 1, 5, 7, 0);
+    EXPECT_NE(append_text(*s, 1, {5, 7}, "ABCDEFGHIJ", 15, 0), 0);
+    EXPECT_NE(append_instance(*s, 0, 1, 5, 7, 0), 0);
     // The most negative coordinate wraps instead of overflowing.
-    append_box(*s, 1, -coordinate_limit, 0, 0, 0);
+    EXPECT_NE(append_box(*s, 1, -coordinate_limit, 0, 0, 0), 0);
     s->put_box(INT32_MIN, box_field::left, 1);
     const std::string characters = geometry_records(*s).substr(geometry_records(*s).find("V 8001"));
     move_origin(*s, 1, 5, 7);
@@ -151,7 +151,7 @@ TEST(ChangeCell, RefusalsChangeNothing) {
     for (const Case& c : cases) {
         EditorSession s(std::string("ChangeCell.") + c.name);
         const FillStore top = [](ObjectStore& st) {
-            append_instance(st, 0, 2, 0, 0, 0);
+            EXPECT_NE(append_instance(st, 0, 2, 0, 0, 0), 0);
             select_instance(st, 1);
         };
         Editor& e =
@@ -182,7 +182,8 @@ TEST(MakeCommand, NamesAreAskedAgainAndFailuresLeaveTheDirectory) {
          {"new"},
          [](Editor& e) {
              while (e.directory.cell_count() < directory_copy_limit)
-                 e.directory.add_entry("C" + std::to_string(e.directory.cell_count()), 1);
+                 EXPECT_NE(e.directory.add_entry("C" + std::to_string(e.directory.cell_count()), 1),
+                           0);
          },
          "Too Many Cells!",
          false},
@@ -195,7 +196,7 @@ TEST(MakeCommand, NamesAreAskedAgainAndFailuresLeaveTheDirectory) {
     for (const Case& c : cases) {
         EditorSession s(std::string("MakeCommand.") + c.name);
         const FillStore top = [](ObjectStore& st) {
-            append_box(st, 1, 0, 0, 10, 20);
+            EXPECT_NE(append_box(st, 1, 0, 0, 10, 20), 0);
             select_box(st, 1);
         };
         Editor& e = open_records(s, {{"TOP", 1, top}});
@@ -232,12 +233,12 @@ TEST(SmashCommand, TextsAndWholeBoxesBecomePolygonsAndThePathMarksGo) {
     EditorSession s("SmashCommand.polygons");
     const std::vector<WorldPoint> wire = {{0, 0}, {100, 0}, {100, 100}};
     const FillStore top = [&](ObjectStore& st) {
-        append_box(st, 3, 0, 0, 10, 20);
+        EXPECT_NE(append_box(st, 3, 0, 0, 10, 20), 0);
         select_box(st, 1);
-        append_box(st, 4, 30, 30, 40, 40);
+        EXPECT_NE(append_box(st, 4, 30, 30, 40, 40), 0);
         select_box(st, 2, box_flags::edge_left | box_flags::edge_bottom | box_flags::edge_right);
         put_path(st, 3, 20, wire, {0});
-        append_text(st, 5, {100, 200}, "IL", 30, 1);
+        EXPECT_NE(append_text(st, 5, {100, 200}, "IL", 30, 1), 0);
         select_text(st, 2);
     };
     Editor& e = open_records(s, {{"TOP", 1, top}});
@@ -246,7 +247,7 @@ TEST(SmashCommand, TextsAndWholeBoxesBecomePolygonsAndThePathMarksGo) {
     EXPECT_TRUE(e.dss_backup_made);
     auto expected = std::make_unique<ObjectStore>();
     expected->start_cell();
-    append_box(*expected, 4, 30, 30, 40, 40);
+    EXPECT_NE(append_box(*expected, 4, 30, 30, 40, 40), 0);
     select_box(*expected, 1, box_flags::edge_left | box_flags::edge_bottom | box_flags::edge_right);
     put_path(*expected, 3, 20, wire);
     put_glyphs(*expected, e.font, 5, "IL", 30, character_advance(30, 0.75), 100, 200, true);
@@ -263,9 +264,9 @@ TEST(SmashCommand, TextsFitInTheRoomTheTextsAfterThemLeave) {
     const FillStore top = [&](ObjectStore& st) {
         put_path(st, 9, 0, std::vector<WorldPoint>(static_cast<std::size_t>(filler), {0, 0}));
         put_path(st, 7, 0, {{5, 5}});
-        append_text(st, 1, {0, 0}, "I", 15, 0);
+        EXPECT_NE(append_text(st, 1, {0, 0}, "I", 15, 0), 0);
         select_text(st, 3);
-        append_text(st, 2, {100, 0}, "I", 15, 0);
+        EXPECT_NE(append_text(st, 2, {100, 0}, "I", 15, 0), 0);
         select_text(st, 4);
     };
     Editor& e = open_records(s, {{"TOP", 1, top}});
@@ -285,9 +286,11 @@ TEST(SmashCommand, TextsFitInTheRoomTheTextsAfterThemLeave) {
 
 TEST(SmashCommand, ASecondSmashFlattensTheNextLevel) {
     EditorSession s("SmashCommand.levels");
-    const FillStore mid = [](ObjectStore& st) { append_instance(st, 0, 2, 10, 5, 5); };
+    const FillStore mid = [](ObjectStore& st) {
+        EXPECT_NE(append_instance(st, 0, 2, 10, 5, 5), 0);
+    };
     const FillStore top = [](ObjectStore& st) {
-        append_instance(st, 0, 3, 100, 0, 6);
+        EXPECT_NE(append_instance(st, 0, 3, 100, 0, 6), 0);
         select_instance(st, 1);
     };
     Editor& e = open_records(s, {{"TOP", 3, top}, {"LEAF", 1, leaf_box}, {"MID", 2, mid}});
@@ -339,22 +342,22 @@ TEST(SmashCommand, WhatDoesNotFitStays) {
     for (const Case& c : cases) {
         EditorSession s(std::string("SmashLimits.") + c.name);
         const FillStore leaf = [](ObjectStore& st) {
-            append_box(st, 1, 0, 0, 10, 10);
+            EXPECT_NE(append_box(st, 1, 0, 0, 10, 10), 0);
             const IntPoint points[] = {{0, 0}, {10, 0}};
-            append_path(st, 1, 2, points, 2);
+            EXPECT_NE(append_path(st, 1, 2, points, 2), 0);
         };
         const FillStore mid = [](ObjectStore& st) {
-            append_box(st, 2, 0, 0, 5, 5);
-            append_instance(st, 0, 2, 0, 0, 0);
+            EXPECT_NE(append_box(st, 2, 0, 0, 5, 5), 0);
+            EXPECT_NE(append_instance(st, 0, 2, 0, 0, 0), 0);
         };
         const FillStore top = [](ObjectStore& st) {
-            append_box(st, 3, 0, 0, 10, 20);
+            EXPECT_NE(append_box(st, 3, 0, 0, 10, 20), 0);
             select_box(st, 1);
-            append_text(st, 1, {0, 0}, "I", 15, 0);
+            EXPECT_NE(append_text(st, 1, {0, 0}, "I", 15, 0), 0);
             select_text(st, 1);
-            append_instance(st, 0, 2, 0, 0, 0);
+            EXPECT_NE(append_instance(st, 0, 2, 0, 0, 0), 0);
             select_instance(st, 1);
-            append_instance(st, 0, 3, 0, 0, 0);
+            EXPECT_NE(append_instance(st, 0, 3, 0, 0, 0), 0);
             select_instance(st, 2);
         };
         Editor& e = open_records(s, {{"TOP", 3, top}, {"LEAF", 1, leaf}, {"MID", 2, mid}});
@@ -376,7 +379,7 @@ TEST(SmashCommand, NoAnswerOrNoBackupChangesNothing) {
     for (bool backup_in_the_way : {false, true}) {
         EditorSession s(backup_in_the_way ? "SmashCommand.no_backup" : "SmashCommand.no");
         const FillStore top = [](ObjectStore& st) {
-            append_box(st, 3, 0, 0, 10, 20);
+            EXPECT_NE(append_box(st, 3, 0, 0, 10, 20), 0);
             select_box(st, 1);
         };
         Editor& e = open_records(s, {{"TOP", 1, top}});

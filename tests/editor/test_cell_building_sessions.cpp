@@ -66,26 +66,28 @@ TEST(CellSessions, MakeWithoutInstancesWritesTheSelectedGeometryAsARankOneCell) 
     // Box 1 with its left edge only, the wire with its middle vertex picked; box 2, the text
     // and the instance are not selected.
     const FillStore top = [](ObjectStore& s) {
-        append_box(s, 1, 0, 0, 10, 20);
+        EXPECT_NE(append_box(s, 1, 0, 0, 10, 20), 0);
         select_box(s, 1, box_flags::edge_left);
-        append_box(s, 2, 50, 50, 60, 60);
+        EXPECT_NE(append_box(s, 2, 50, 50, 60, 60), 0);
         put_path(s, 3, 20, wire, {1});
-        append_text(s, 1, {0, 300}, "AB", 15, 0);
-        append_instance(s, 0, 2, 200, 0, 0);
+        EXPECT_NE(append_text(s, 1, {0, 300}, "AB", 15, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 2, 200, 0, 0), 0);
     };
-    write_drawing_folder(
-        {{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); }}});
+    write_drawing_folder({{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) {
+                                                EXPECT_NE(append_box(s, 1, 0, 0, 5, 5), 0);
+                                            }}});
     // A file of an earlier cell of the new name.
-    ::zota::test::write_file(
-        "NEW.CL5", instance_bytes([](ObjectStore& s) { append_instance(s, 0, 2, 0, 0, 0); }));
+    ::zota::test::write_file("NEW.CL5", instance_bytes([](ObjectStore& s) {
+                                 EXPECT_NE(append_instance(s, 0, 2, 0, 0, 0), 0);
+                             }));
     ::zota::test::RunResult r =
         run_zota(switch_menu() + "wait 1\n" + drawing_menu(7) + answer("new"), "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
     // The box whole, the wire with all its vertices, no marks.
     EXPECT_EQ(read_file("NEW.BP5"), geometry_bytes([](ObjectStore& s) {
-                  append_box(s, 1, 0, 0, 10, 20);
+                  EXPECT_NE(append_box(s, 1, 0, 0, 10, 20), 0);
                   const IntPoint points[] = {{0, 0}, {100, 0}, {100, 100}};
-                  append_path(s, 3, 20, points, 3);
+                  EXPECT_NE(append_path(s, 3, 20, points, 3), 0);
               }));
     EXPECT_FALSE(std::filesystem::exists("NEW.CL5"));
     // Rank 1; the extent is the records' (the wire reaches half its width beyond its points).
@@ -99,27 +101,28 @@ TEST(CellSessions, MakeWithoutInstancesWritesTheSelectedGeometryAsARankOneCell) 
 
 TEST(CellSessions, MakeWithInstancesRanksAboveThePlacedCells) {
     ScratchDir dir;
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 10); };
-    const FillStore mid = [](ObjectStore& s) { append_instance(s, 0, 1, 0, 0, 0); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0); };
+    const FillStore mid = [](ObjectStore& s) { EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0); };
     const FillStore top = [](ObjectStore& s) {
-        append_box(s, 4, -50, -50, -40, -40);
+        EXPECT_NE(append_box(s, 4, -50, -50, -40, -40), 0);
         select_box(s, 1);
-        append_instance(s, 0, 1, 0, 0, 0);
+        EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
         select_instance(s, 1);
-        append_instance(s, 0, 2, 100, 0, 1);
+        EXPECT_NE(append_instance(s, 0, 2, 100, 0, 1), 0);
         select_instance(s, 2);
-        append_instance(s, 0, 1, 300, 300, 0);
+        EXPECT_NE(append_instance(s, 0, 1, 300, 300, 0), 0);
     };
     write_drawing_folder({{"LEAF", 1, leaf}, {"MID", 2, mid}, {"TOP", 3, top}});
     ::zota::test::RunResult r =
         run_zota(switch_menu() + "wait 1\n" + drawing_menu(7) + answer("new"), "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(read_file("NEW.BP5"),
-              geometry_bytes([](ObjectStore& s) { append_box(s, 4, -50, -50, -40, -40); }));
+    EXPECT_EQ(read_file("NEW.BP5"), geometry_bytes([](ObjectStore& s) {
+                  EXPECT_NE(append_box(s, 4, -50, -50, -40, -40), 0);
+              }));
     // The selected instances without their marks, ended by three zero words.
     std::string instances = instance_bytes([](ObjectStore& s) {
-        append_instance(s, 0, 1, 0, 0, 0);
-        append_instance(s, 0, 2, 100, 0, 1);
+        EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 2, 100, 0, 1), 0);
     });
     instances.resize(instances.size() - 4);
     EXPECT_EQ(read_file("NEW.CL5"), instances);
@@ -128,10 +131,10 @@ TEST(CellSessions, MakeWithInstancesRanksAboveThePlacedCells) {
 }
 
 TEST(CellSessions, SmashOfOrientationFiveAndUndoWithD) {
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 20); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 20), 0); };
     const FillStore top = [](ObjectStore& s) {
-        append_box(s, 2, -100, -100, -90, -90);
-        append_instance(s, 0, 1, 100, 100, 5);
+        EXPECT_NE(append_box(s, 2, -100, -100, -90, -90), 0);
+        EXPECT_NE(append_instance(s, 0, 1, 100, 100, 5), 0);
         select_instance(s, 1);
     };
     const std::string smash = switch_menu() + "wait 1\n" + drawing_menu(8) + answer("y");
@@ -142,8 +145,8 @@ TEST(CellSessions, SmashOfOrientationFiveAndUndoWithD) {
         ASSERT_EQ(r.status, 0) << r.output;
         // Mirrored and turned a quarter: (0, 0)-(10, 20) becomes (100, 100)-(120, 110).
         EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes([](ObjectStore& s) {
-                      append_box(s, 2, -100, -100, -90, -90);
-                      append_box(s, 1, 100, 100, 120, 110);
+                      EXPECT_NE(append_box(s, 2, -100, -100, -90, -90), 0);
+                      EXPECT_NE(append_box(s, 1, 100, 100, 120, 110), 0);
                   }));
         EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore&) {}));
     }
@@ -166,15 +169,15 @@ TEST(CellSessions, SmashOfNestedMirrorsFlattensOneLevel) {
     ScratchDir dir;
     // MID holds a wire, a text turned three quarters and LEAF mirrored and turned a quarter;
     // TOP places MID mirrored and turned a half.
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 10); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0); };
     const FillStore mid = [](ObjectStore& s) {
         const IntPoint points[] = {{0, 0}, {20, 0}, {20, 10}};
-        append_path(s, 2, 4, points, 3);
-        append_text(s, 3, {0, 30}, "MID", 15, 3);
-        append_instance(s, 0, 1, 10, 5, 5);
+        EXPECT_NE(append_path(s, 2, 4, points, 3), 0);
+        EXPECT_NE(append_text(s, 3, {0, 30}, "MID", 15, 3), 0);
+        EXPECT_NE(append_instance(s, 0, 1, 10, 5, 5), 0);
     };
     const FillStore top = [](ObjectStore& s) {
-        append_instance(s, 0, 2, 100, 0, 6);
+        EXPECT_NE(append_instance(s, 0, 2, 100, 0, 6), 0);
         select_instance(s, 1);
     };
     write_drawing_folder({{"LEAF", 1, leaf}, {"MID", 2, mid}, {"TOP", 3, top}});
@@ -185,17 +188,18 @@ TEST(CellSessions, SmashOfNestedMirrorsFlattensOneLevel) {
     // 5 composed after 6 is 1 (no mirror left), and it comes in unselected.
     EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes([](ObjectStore& s) {
                   const IntPoint points[] = {{100, 0}, {80, 0}, {80, 10}};
-                  append_path(s, 2, 4, points, 3);
-                  append_text(s, 3, {100, 30}, "MID", 15, 7);
+                  EXPECT_NE(append_path(s, 2, 4, points, 3), 0);
+                  EXPECT_NE(append_text(s, 3, {100, 30}, "MID", 15, 7), 0);
               }));
-    EXPECT_EQ(read_file("TOP.CL5"),
-              instance_bytes([](ObjectStore& s) { append_instance(s, 0, 1, 90, 5, 1); }));
+    EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
+                  EXPECT_NE(append_instance(s, 0, 1, 90, 5, 1), 0);
+              }));
 }
 
 // The selection at (0, 0): a wholly selected box, a wire with every vertex picked, a text whose
 // reference point is picked and an instance.
 const FillStore step_top = [](ObjectStore& s) {
-    append_box(s, 1, 0, 0, 10, 10);
+    EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
     select_box(s, 1);
     put_path(s, 2, 4, {{0, 0}, {5, 5}}, {0, 1});
     const int t = append_text(s, 3, {0, 20}, "STEP", 15, 0);
@@ -203,7 +207,7 @@ const FillStore step_top = [](ObjectStore& s) {
     const int first = s.get_path(path_field::first_vertex, t);
     s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked, vertex_field::tag,
                  first);
-    append_instance(s, 0, 2, 0, 0, 0);
+    EXPECT_NE(append_instance(s, 0, 2, 0, 0, 0), 0);
     select_instance(s, 1);
 };
 
@@ -212,7 +216,7 @@ const FillStore step_top = [](ObjectStore& s) {
 TEST(CellSessions, StepThreeByTwoGoesAlongTheRowsInTurn) {
     const std::string step =
         switch_menu() + "wait 1\n" + drawing_menu(11) + answer("3") + answer("2") + typed("2", "1");
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 4, 0, 0, 2, 2); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 4, 0, 0, 2, 2), 0); };
     struct Case {
         const char* name;
         std::string after;  // script lines after the pick
@@ -232,18 +236,19 @@ TEST(CellSessions, StepThreeByTwoGoesAlongTheRowsInTurn) {
                 for (const WorldPoint& p : c.places) {
                     const auto x = static_cast<std::int32_t>(p.x),
                                y = static_cast<std::int32_t>(p.y);
-                    append_box(s, 1, x, y, x + 10, y + 10);
+                    EXPECT_NE(append_box(s, 1, x, y, x + 10, y + 10), 0);
                 }
                 for (const WorldPoint& p : c.places) {
                     const auto x = static_cast<std::int32_t>(p.x),
                                y = static_cast<std::int32_t>(p.y);
                     const IntPoint points[] = {{x, y}, {x + 5, y + 5}};
-                    append_path(s, 2, 4, points, 2);
-                    append_text(s, 3, {x, y + 20}, "STEP", 15, 0);
+                    EXPECT_NE(append_path(s, 2, 4, points, 2), 0);
+                    EXPECT_NE(append_text(s, 3, {x, y + 20}, "STEP", 15, 0), 0);
                 }
                 for (const WorldPoint& p : c.places)
-                    append_instance(s, 0, 2, static_cast<std::int32_t>(p.x),
-                                    static_cast<std::int32_t>(p.y), 0);
+                    EXPECT_NE(append_instance(s, 0, 2, static_cast<std::int32_t>(p.x),
+                                              static_cast<std::int32_t>(p.y), 0),
+                              0);
             };
             return geometry ? geometry_bytes(fill) : instance_bytes(fill);
         };
@@ -256,46 +261,48 @@ TEST(CellSessions, StepThreeByTwoGoesAlongTheRowsInTurn) {
 TEST(CellSessions, OriginMovesToATypedPoint) {
     ScratchDir dir;
     const FillStore top = [](ObjectStore& s) {
-        append_box(s, 1, 0, 0, 10, 20);
+        EXPECT_NE(append_box(s, 1, 0, 0, 10, 20), 0);
         const IntPoint points[] = {{5, 7}, {15, 7}};
-        append_path(s, 2, 0, points, 2);
-        append_text(s, 1, {5, 7}, "CHARS", 15, 0);
-        append_instance(s, 0, 2, 100, 100, 0);
+        EXPECT_NE(append_path(s, 2, 0, points, 2), 0);
+        EXPECT_NE(append_text(s, 1, {5, 7}, "CHARS", 15, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 2, 100, 100, 0), 0);
     };
-    write_drawing_folder(
-        {{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); }}});
+    write_drawing_folder({{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) {
+                                                EXPECT_NE(append_box(s, 1, 0, 0, 5, 5), 0);
+                                            }}});
     ::zota::test::RunResult r =
         run_zota(switch_menu() + "wait 1\n" + drawing_menu(54) + typed("0.5", "0.7"), "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes([](ObjectStore& s) {
-                  append_box(s, 1, -5, -7, 5, 13);
+                  EXPECT_NE(append_box(s, 1, -5, -7, 5, 13), 0);
                   const IntPoint points[] = {{0, 0}, {10, 0}};
-                  append_path(s, 2, 0, points, 2);
-                  append_text(s, 1, {0, 0}, "CHARS", 15, 0);
+                  EXPECT_NE(append_path(s, 2, 0, points, 2), 0);
+                  EXPECT_NE(append_text(s, 1, {0, 0}, "CHARS", 15, 0), 0);
               }));
-    EXPECT_EQ(read_file("TOP.CL5"),
-              instance_bytes([](ObjectStore& s) { append_instance(s, 0, 2, 95, 93, 0); }));
+    EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
+                  EXPECT_NE(append_instance(s, 0, 2, 95, 93, 0), 0);
+              }));
 }
 
 TEST(CellSessions, ChangeCellOfTheSelectedInstances) {
     ScratchDir dir;
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 10); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0); };
     const FillStore top = [](ObjectStore& s) {
-        append_instance(s, 0, 1, 0, 0, 3);
+        EXPECT_NE(append_instance(s, 0, 1, 0, 0, 3), 0);
         select_instance(s, 1);
         s.put_instance(s.get_instance(0, instance_field::tag, 1) | instance_tag::outline_only, 0,
                        instance_field::tag, 1);
-        append_instance(s, 0, 1, 50, 0, 0);
+        EXPECT_NE(append_instance(s, 0, 1, 50, 0, 0), 0);
     };
     write_drawing_folder({{"LEAF", 1, leaf}, {"LEAF2", 1, leaf}, {"TOP", 2, top}});
     ::zota::test::RunResult r = run_zota(drawing_menu(10) + answer("leaf2"), "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
-                  append_instance(s, 0, 2, 0, 0, 3);
+                  EXPECT_NE(append_instance(s, 0, 2, 0, 0, 3), 0);
                   s.put_instance(
                       s.get_instance(0, instance_field::tag, 1) | instance_tag::outline_only, 0,
                       instance_field::tag, 1);
-                  append_instance(s, 0, 1, 50, 0, 0);
+                  EXPECT_NE(append_instance(s, 0, 1, 50, 0, 0), 0);
               }));
 }
 

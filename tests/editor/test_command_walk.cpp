@@ -30,16 +30,17 @@ void write_walk_drawing() {
     // The hardcopy program is never run: the walk ends "Hcpy" with Esc.
     write_form({"VMODE=VGA", "HCOPY=zotahcpy -o WALK.PNG"});
     const FillStore top = [](ObjectStore& s) {
-        append_box(s, 1, -100, -100, 0, 0);
+        EXPECT_NE(append_box(s, 1, -100, -100, 0, 0), 0);
         s.put_box(1 | box_flags::edges, box_field::flags, 1);
-        append_box(s, 5, 300, 300, 300, 350);  // of no width: "uDup" removes it
+        EXPECT_NE(append_box(s, 5, 300, 300, 300, 350), 0);  // of no width: "uDup" removes it
         put_path(s, 2, 20, {{0, 50}, {200, 50}, {200, 150}});
-        append_text(s, 3, {-200, 100}, "WALK", 30, 0);
-        append_instance(s, 0, 2, 100, -100, 0);
+        EXPECT_NE(append_text(s, 3, {-200, 100}, "WALK", 30, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 2, 100, -100, 0), 0);
         s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1);
     };
-    write_record_cells(
-        {{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) { append_box(s, 4, 0, 0, 50, 50); }}});
+    write_record_cells({{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) {
+                                              EXPECT_NE(append_box(s, 4, 0, 0, 50, 50), 0);
+                                          }}});
     Constants c;
     for (RankView& r : c.rank_view)
         r.view_scale = 525;
