@@ -65,6 +65,7 @@ IntPoint placed(int o, std::int32_t x, std::int32_t y, std::int32_t dx, std::int
 bool room_for_glyphs(Editor& e, int n) {
     ObjectStore& s = e.store;
     long paths = 0, vertices = 0;
+    // Counting never stops the walk, so its result says nothing here.
     (void)walk_text_glyphs(e, n, [&](const IntPoint*, int count) {
         ++paths;
         vertices += count;
