@@ -12,19 +12,25 @@
 #include "editor/edit/add.h"
 #include "editor/edit/arc.h"
 #include "editor/edit/change.h"
+#include "editor/edit/change_cell.h"
 #include "editor/edit/delete.h"
 #include "editor/edit/flip.h"
 #include "editor/edit/hard_copy.h"
 #include "editor/edit/instances.h"
+#include "editor/edit/make.h"
 #include "editor/edit/moves.h"
+#include "editor/edit/origin.h"
 #include "editor/edit/oversize.h"
 #include "editor/edit/path_chain.h"
 #include "editor/edit/rc_calculator.h"
 #include "editor/edit/rotate.h"
 #include "editor/edit/scale_paths.h"
 #include "editor/edit/selection.h"
+#include "editor/edit/settings.h"
+#include "editor/edit/smash.h"
 #include "editor/edit/snap.h"
 #include "editor/edit/sort.h"
+#include "editor/edit/step.h"
 #include "editor/edit/text.h"
 #include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
@@ -153,6 +159,13 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 50), &reverse_paths},
         {command_code(0, 53), &cut_path},
         {command_code(0, 54), &join_paths},
+        // Building cells.
+        {command_code(0, 10), &change_cell_command},
+        {command_code(1, 5), &settings_command},
+        {command_code(1, 7), &make_command},
+        {command_code(1, 8), &smash_command},
+        {command_code(1, 11), &step_command},
+        {command_code(1, 54), &origin_command},
     };
     return table;
 }
