@@ -28,35 +28,21 @@ int list_number(std::string_view s) {
 
 }  // namespace
 
-long round_to_world(double value) {
-    if (!(value < static_cast<double>(world_limit))) return world_limit;
-    if (!(value > -static_cast<double>(world_limit))) return -world_limit;
-    return std::lround(value);
-}
-
 void normalise_view(ViewState& v, const ScreenGeometry& g, int drawing_resolution) {
     int width = g.area_right - g.area_left, height = g.area_bottom - g.area_top;
     v.aspect = static_cast<double>(height) / width;
     v.screen_cx = area_centre_x(g);
     v.screen_cy = area_centre_y(g);
-    if (!(v.view_size >= min_view_size)) v.view_size = min_view_size;
-    if (v.view_size > max_view_size) v.view_size = max_view_size;
-    if (!std::isfinite(v.view_cx)) v.view_cx = 0;
-    if (!std::isfinite(v.view_cy)) v.view_cy = 0;
-    double t = v.view_size * 0.5;
-    if (v.view_cx + t > max_window_edge) v.view_cx = max_window_edge - t;
-    if (v.view_cx - t < -max_window_edge) v.view_cx = t - max_window_edge;
-    double ty = t * v.aspect;
-    if (v.view_cy + ty > max_window_edge) v.view_cy = max_window_edge - ty;
-    if (v.view_cy - ty < -max_window_edge) v.view_cy = ty - max_window_edge;
-    v.view_cx_int = static_cast<std::int32_t>(std::trunc(v.view_cx));
-    v.view_cy_int = static_cast<std::int32_t>(std::trunc(v.view_cy));
-    int resolution = drawing_resolution < 10 ? 10 : drawing_resolution;
-    v.detail_limit = static_cast<std::int32_t>(std::trunc(v.view_size / resolution));
-    v.world_left = static_cast<std::int32_t>(round_to_world(v.view_cx_int - t));
-    v.world_right = static_cast<std::int32_t>(round_to_world(v.view_cx_int + t));
-    v.world_top = static_cast<std::int32_t>(round_to_world(ty + v.view_cy_int));
-    v.world_bottom = static_cast<std::int32_t>(round_to_world(v.view_cy_int - ty));
+    limit_view(v.view_size, v.view_cx, v.view_cy, v.aspect);
+    const ViewWindow w =
+        view_window(v.view_size, v.view_cx, v.view_cy, v.aspect, drawing_resolution);
+    v.view_cx_int = w.cx_int;
+    v.view_cy_int = w.cy_int;
+    v.detail_limit = w.detail_limit;
+    v.world_left = w.left;
+    v.world_right = w.right;
+    v.world_top = w.top;
+    v.world_bottom = w.bottom;
     v.scale = width / v.view_size;
 }
 

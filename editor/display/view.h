@@ -10,14 +10,16 @@
 #include <string_view>
 
 #include "db/constants.h"
+#include "db/records.h"  // coordinate_limit
+#include "db/view_window.h"
 #include "editor/display/screen_layout.h"
 
 namespace zota::editor {
 
-constexpr double min_view_size = 64.0;
-constexpr double max_view_size = 16944988.16;
-constexpr double max_window_edge = 8472494.08;
-constexpr long world_limit = 8388608;
+using zota::max_view_size;
+using zota::max_window_edge;
+using zota::min_view_size;
+constexpr long world_limit = coordinate_limit;
 
 struct ViewState {
     double view_size = 16000.0;  // width of the world window, basic units
@@ -49,7 +51,7 @@ struct ScreenPoint {
 ScreenPoint world_to_screen(const ViewState& view, long x, long y);
 
 // Rounds half away from zero and limits to the world, +-8388608.
-long round_to_world(double value);
+using zota::round_to_world;
 
 // The layer sets in force for the active cell: layer n (1..64) is bit n - 1 of `low` for
 // n <= 32, bit n - 33 of `high` otherwise.
