@@ -79,9 +79,15 @@ class DrawingPainter {
     virtual void segment(IntPoint a, IntPoint b, int colour, std::uint8_t dash) = 0;
     // The mark of a text's reference point (the T switch).
     virtual void text_origin(std::int64_t x, std::int64_t y, int colour) = 0;
-    // An instance of `cell` whose rank is not below the rank of the cell it sits in: it and
-    // its contents are left out.
-    virtual void wrong_rank(int cell) { (void)cell; }
+    // An instance of `cell` in `parent` (directory numbers) whose rank is not below the
+    // parent's: it and its contents are left out.
+    virtual void wrong_rank(int cell, int parent) {
+        (void)cell;
+        (void)parent;
+    }
+    // The contents of a placed `cell` could not be had (its files cannot be read, or the
+    // hierarchy is deeper than the store's lists): it is outlined with dash 2 instead.
+    virtual void not_drawn(int cell) { (void)cell; }
 };
 
 // The abort checks of a drawing, counted: `look` (when there is one) is asked once the count

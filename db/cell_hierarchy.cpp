@@ -129,7 +129,8 @@ void HierarchyDrawing::instance(int k, const CellInstance& inst) {
     const bool wrong =
         k == 0 ? level.rank != 0 && level.rank >= parent_rank : level.rank >= parent_rank;
     if (wrong) {
-        objects_.painter().wrong_rank(level.cell);
+        objects_.painter().wrong_rank(
+            level.cell, k == 0 ? active_.cell : levels_[static_cast<std::size_t>(k - 1)].cell);
         return;
     }
     if (!objects_.meets_window(rect(level))) return;
@@ -159,12 +160,9 @@ void HierarchyDrawing::contents(int k) {
     ObjectStore& store = objects_.store();
     if (level.rank > 1) {
         const int list = k + 1;
-        if (list >= instance_lists) {
-            outline(k, 2, true);
-            return;
-        }
-        if (store.level_cell[static_cast<std::size_t>(list)] != cell &&
-            files.load_instances_cached(cell, list) != 0) {
+        if (list >= instance_lists || (store.level_cell[static_cast<std::size_t>(list)] != cell &&
+                                       files.load_instances_cached(cell, list) != 0)) {
+            objects_.painter().not_drawn(cell);
             outline(k, 2, true);
             return;
         }
@@ -177,6 +175,7 @@ void HierarchyDrawing::contents(int k) {
     if (files.state.resident_cell != cell) {
         objects_.memory().index.cell = -1;
         if (!parked() || files.load_geometry_cached(cell) != 0) {
+            objects_.painter().not_drawn(cell);
             outline(k, 2, true);
             return;
         }

@@ -19,6 +19,10 @@ inline constexpr int highlight_colour = 15;
 // every layer shows as light grey on black.
 using Palette = std::array<std::array<std::uint8_t, 3>, 16>;
 Palette drawing_palette(bool mono);
+// A palette component 0..63 as 0..255, as pictures of the drawing show it.
+constexpr std::uint8_t colour_component_8bit(std::uint8_t v) {
+    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
 
 // Layer colour letters r o y g c b m w and their colour indices. An index that is none of the
 // eight is written as 'w'; a letter that is none of them reads as 7 (white's index).

@@ -39,4 +39,13 @@ ViewWindow view_window(double size, double cx, double cy, double aspect, int dra
     return w;
 }
 
+void fit_view(double x1, double y1, double x2, double y2, double aspect, double& size, double& cx,
+              double& cy) {
+    constexpr double margin = static_cast<double>(1.05f);
+    cx = (x1 + x2) * 0.5;
+    cy = (y1 + y2) * 0.5;
+    const double width = std::fabs(x2 - x1), height = std::fabs(y2 - y1) / aspect;
+    size = (height > width ? height : width) * margin;
+}
+
 }  // namespace zota

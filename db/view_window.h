@@ -34,4 +34,11 @@ void limit_view(double& size, double& cx, double& cy, double aspect);
 // resolution), the drawing resolution being at least 10.
 ViewWindow view_window(double size, double cx, double cy, double aspect, int drawing_resolution);
 
+// Centre and width that show the rectangle with corners (x1, y1), (x2, y2) in either order
+// with a 5% margin ("Fit"): the width is the larger of the rectangle's width and its height
+// over `aspect` (the width on a tie), times 1.05 as a single-precision value. The limits apply
+// afterwards (limit_view).
+void fit_view(double x1, double y1, double x2, double y2, double aspect, double& size, double& cx,
+              double& cy);
+
 }  // namespace zota

@@ -70,7 +70,7 @@ void PixelPainter::text_origin(std::int64_t x, std::int64_t y, int colour) {
     draw_marker_at_world(e_, marker::diamond, static_cast<long>(x), static_cast<long>(y), colour);
 }
 
-void PixelPainter::wrong_rank(int) {
+void PixelPainter::wrong_rank(int, int) {
     say_on_dialog_line(e_.dialog, "Wrong Rank!", attr::warning);
     pause_ticks(wrong_rank_pause_ticks);
 }

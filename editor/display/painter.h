@@ -33,7 +33,7 @@ class PixelPainter final : public DrawingPainter {
                   int picked_colour, std::uint8_t dash, const std::uint8_t* fill) override;
     void segment(IntPoint a, IntPoint b, int colour, std::uint8_t dash) override;
     void text_origin(std::int64_t x, std::int64_t y, int colour) override;
-    void wrong_rank(int cell) override;
+    void wrong_rank(int cell, int parent) override;
 
     const ScreenMap& map() const { return map_; }
     const screen::ClipRect& clip() const { return clip_; }
@@ -44,6 +44,11 @@ class PixelPainter final : public DrawingPainter {
     screen::ClipRect clip_;
     ScreenPolygon& polygon_;
 };
+
+// What the editor's drawings take: the layers' colours, fills and dashes with the "Fill" and
+// "Dash" switches; the view's window, detail limit and the View set in force.
+DrawingStyle drawing_style(const Editor& e);
+DrawingWindow drawing_window(const Editor& e);
 
 // One drawing of the editor: its pixel painter and the database's object drawing over the
 // store, with the layer styles, the view's window and the View set in force.
