@@ -75,12 +75,20 @@ void PixelPainter::wrong_rank(int, int) {
     pause_ticks(wrong_rank_pause_ticks);
 }
 
+DrawingStyle drawing_style(const Editor& e) {
+    return {&e.layer_colour, &e.constants, e.drawing.fill_enabled, e.drawing.fill_solid,
+            e.drawing.dashes_off};
+}
+
+DrawingWindow drawing_window(const Editor& e) {
+    return {e.view.world_left,   e.view.world_bottom, e.view.world_right, e.view.world_top,
+            e.view.detail_limit, e.view_layers.low,   e.view_layers.high};
+}
+
 EditorDrawing::EditorDrawing(Editor& e)
     : painter(e),
-      style{&e.layer_colour, &e.constants, e.drawing.fill_enabled, e.drawing.fill_solid,
-            e.drawing.dashes_off},
-      window{e.view.world_left,   e.view.world_bottom, e.view.world_right, e.view.world_top,
-             e.view.detail_limit, e.view_layers.low,   e.view_layers.high},
+      style(drawing_style(e)),
+      window(drawing_window(e)),
       objects(e.store, e.font, style, window, e.drawing.memory, painter),
       active{&e.files, e.active_cell, e.active_rank, ParkRule::save} {}
 
