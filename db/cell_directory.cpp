@@ -344,9 +344,48 @@ const char* backup_name(BackupKind kind) {
     }
 }
 
+namespace {
+
+// The mark words of the active cell (box and path flags, vertex and list-0 instance tags),
+// taken so that a backup can be written as a saved cell is while the selection stays.
+struct MarkWords {
+    std::vector<std::uint16_t> boxes, paths, vertices, instances;
+
+    explicit MarkWords(ObjectStore& store) {
+        boxes.reserve(static_cast<std::size_t>(store.box_count));
+        paths.reserve(static_cast<std::size_t>(store.path_count));
+        vertices.reserve(static_cast<std::size_t>(store.vertex_count));
+        instances.reserve(static_cast<std::size_t>(store.instance_count[0]));
+        store.for_each_box([this](int, BoxRef b) { boxes.push_back(word(b.flags())); });
+        store.for_each_path([this](int, PathRef p) { paths.push_back(word(p.flags())); });
+        store.for_each_vertex_record(
+            [this](int, VertexRef v) { vertices.push_back(word(v.tag())); });
+        store.for_each_instance(0,
+                                [this](int, InstanceRef i) { instances.push_back(word(i.tag())); });
+    }
+    void put_back(ObjectStore& store) const {
+        auto at = [](const std::vector<std::uint16_t>& words, int n) {
+            return static_cast<std::int32_t>(words[static_cast<std::size_t>(n - 1)]);
+        };
+        store.for_each_box([&](int n, BoxRef b) { b.set_flags(at(boxes, n)); });
+        store.for_each_path([&](int n, PathRef p) { p.set_flags(at(paths, n)); });
+        store.for_each_vertex_record([&](int n, VertexRef v) { v.set_tag(at(vertices, n)); });
+        store.for_each_instance(0, [&](int n, InstanceRef i) { i.set_tag(at(instances, n)); });
+    }
+    static std::uint16_t word(std::int32_t v) { return static_cast<std::uint16_t>(v); }
+};
+
+}  // namespace
+
 int write_backup(CellFiles& files, BackupKind kind) {
+    // A backup is a stored cell and carries no marks, so that restoring it gives back its
+    // bytes exactly; the selection of the cell in work is put back afterwards.
+    ObjectStore& store = files.store();
+    const MarkWords marks(store);
+    store.clear_marks();
     int geometry = files.save_geometry_by_name(backup_name(kind));
     int instances = files.save_instances_by_name(backup_name(kind));
+    marks.put_back(store);
     return geometry != 0 || instances != 0;
 }
 

@@ -153,8 +153,9 @@ CellExtent placed_extent(const CellExtent& extent, int orientation, std::int32_t
 enum class BackupKind { cell, sort, dss };
 // "CELLBKUP", "SORTBKUP", "DSSBKUP".
 const char* backup_name(BackupKind kind);
-// Writes the store's geometry and list 0 under the backup name: 0 on success, non-zero when
-// either file could not be written (the old backup file then stays).
-int write_backup(CellFiles& files, BackupKind kind);
+// Writes the store's geometry and list 0 under the backup name, without the marks (as a
+// save writes them; the store keeps its marks): 0 on success, non-zero when either file
+// could not be written (the old backup file then stays).
+[[nodiscard]] int write_backup(CellFiles& files, BackupKind kind);
 
 }  // namespace zota

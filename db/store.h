@@ -30,8 +30,10 @@
 // Single-threaded: one store per program, touched only by its one thread.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "db/records.h"
 
@@ -280,6 +282,38 @@ class ObjectStore {
     bool remove_box(int n);
     bool remove_path(int n);
     bool remove_vertex_run(int last, int length);
+    // remove_paths_if with the paths named by remove[n] (n in 1..path_count).
+    int remove_paths(const std::vector<bool>& remove);
+    // Removes every box (every instance of list `list`) for which doomed(n, ref) is true,
+    // with the result of remove_box from the highest number down: the kept records move
+    // down in their order, each once. doomed sees every record at its own number before
+    // anything moves. Returns the number removed.
+    template <class Fn>
+    int remove_boxes_if(Fn&& doomed) {
+        return compact(boxes_, box_count,
+                       [&](int n, std::uint8_t* p) { return doomed(n, BoxRef(p)); });
+    }
+    // The same for paths, with the result of remove_path from the highest number down: every
+    // vertex owner o drops by the removed paths below o, and the removed paths' vertices stay
+    // for clean_up.
+    template <class Fn>
+    int remove_paths_if(Fn&& doomed) {
+        std::vector<bool> remove(static_cast<std::size_t>(path_count) + 1, false);
+        bool any = false;
+        for_each_path([&](int n, PathRef p) {
+            if (!doomed(n, p)) return;
+            remove[static_cast<std::size_t>(n)] = true;
+            any = true;
+        });
+        return any ? remove_paths(remove) : 0;
+    }
+    template <class Fn>
+    int remove_instances_if(int list, Fn&& doomed) {
+        if (!valid_list(list)) return 0;
+        return compact(instances_[static_cast<std::size_t>(list)],
+                       instance_count[static_cast<std::size_t>(list)],
+                       [&](int n, std::uint8_t* p) { return doomed(n, InstanceRef(p)); });
+    }
     // Removes every path with fewer than two vertices and every vertex no path's chain
     // reaches, renumbering all references, with the result of removing them one by one from
     // the highest number down. With `progress`, reports show_percentage steps on the
@@ -393,12 +427,34 @@ class ObjectStore {
         return reach_slow(table, static_cast<int>(page), slot);
     }
     std::uint8_t* reach_slow(PageTable& table, int page, std::uint32_t slot);
+    // True when repair_chains would cut nothing (checked without walking the chains).
+    bool chains_sound();
     bool ensure_table_page(PageTable& table, int page);
     bool release_in(PageTable& table);
     void free_table(PageTable& table);
     PageTable* table_for(PageKind kind, int list);
     const PageTable* table_for(PageKind kind, int list) const;
     void move_records_down(PageTable& table, int first, int last, int by);
+
+    // Keeps the records of 1..count for which doomed is false, moved down in order; as
+    // move_records_down, it stops when a page cannot be had (memory ran out mid-move).
+    template <class Fn>
+    int compact(PageTable& table, int& count, Fn&& doomed) {
+        int to = 0;
+        for (int n = 1; n <= count; ++n) {
+            std::uint8_t* from = reach(table, n);
+            if (!from) return n - 1 - to;
+            if (doomed(n, from)) continue;
+            ++to;
+            if (to == n) continue;
+            std::uint8_t* dest = reach(table, to);
+            if (!dest) return n - 1 - to;
+            std::memcpy(dest, from, table.record_size);
+        }
+        const int removed = count - to;
+        count = to;
+        return removed;
+    }
 
     template <class Ref, class Fn>
     int visit(PageTable& table, int count, Fn& fn) {

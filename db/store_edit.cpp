@@ -94,6 +94,28 @@ bool ObjectStore::remove_vertex_run(int last, int length) {
     return true;
 }
 
+int ObjectStore::remove_paths(const std::vector<bool>& remove) {
+    const int old_paths = path_count;
+    auto removed = [&remove](int n) {
+        return static_cast<std::size_t>(n) < remove.size() && remove[static_cast<std::size_t>(n)];
+    };
+    // removed_below[o]: removed paths numbered below o, for o in 1..old_paths + 1.
+    std::vector<int> removed_below(static_cast<std::size_t>(old_paths) + 2, 0);
+    for (int n = 1; n <= old_paths; ++n)
+        removed_below[static_cast<std::size_t>(n) + 1] =
+            removed_below[static_cast<std::size_t>(n)] + (removed(n) ? 1 : 0);
+    const int total = removed_below[static_cast<std::size_t>(old_paths) + 1];
+    if (total == 0) return 0;
+    compact(paths_, path_count, [&](int n, std::uint8_t*) { return removed(n); });
+    for_each_vertex_record([&](int, VertexRef v) {
+        const int owner = v.owner();
+        if (owner == 0) return;
+        const int drop = owner > old_paths ? total : removed_below[static_cast<std::size_t>(owner)];
+        if (drop != 0) v.set_tag(v.tag() - drop);
+    });
+    return total;
+}
+
 // One pass with the result of: doom every path with fewer than two vertices, mark every
 // vertex, unmark those reachable from a path, remove the doomed paths from the highest down
 // (each removal lowering the owners above it), then remove the still marked runs of
@@ -206,7 +228,24 @@ void ObjectStore::clean_up(bool progress) {
     report(old_vertices);
 }
 
+bool ObjectStore::chains_sound() {
+    // Every link in 1..vertex_count and no vertex linked to twice (from a path or a vertex):
+    // then no walk from a path's first vertex can leave the vertices, loop or meet another
+    // chain, so there is nothing to cut. Two passes in record order, no walking.
+    std::vector<std::uint8_t> linked(static_cast<std::size_t>(vertex_count) + 1, 0);
+    bool sound = true;
+    auto link = [&](std::int32_t v) {
+        if (v == 0) return;
+        if (v > vertex_count || linked[static_cast<std::size_t>(v)]++) sound = false;
+    };
+    if (for_each_path([&](int, PathRef p) { link(p.first_vertex()); }) != path_count) return false;
+    if (for_each_vertex_record([&](int, VertexRef v) { link(v.next()); }) != vertex_count)
+        return false;
+    return sound;
+}
+
 int ObjectStore::repair_chains() {
+    if (chains_sound()) return 0;
     std::vector<bool> taken(static_cast<std::size_t>(vertex_count) + 1, false);
     int cut = 0;
     for (int n = 1; n <= path_count; ++n) {

@@ -10,6 +10,7 @@
 #include "drc/program.h"
 #include "drc/summary.h"
 #include "platform/host_checks.h"
+#include "platform/system.h"
 
 namespace zota::drc {
 
@@ -84,7 +85,7 @@ void BatchDisplay::fatal(const std::string& message) {
     std::fprintf(out_, "%s\n", message.c_str());
 }
 
-int run_batch(const std::vector<std::string>& words) {
+int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -95,13 +96,13 @@ int run_batch(const std::vector<std::string>& words) {
     checker.threads = default_thread_count();
     for (const std::string& word : words) {
         if (word.rfind("--threads=", 0) == 0) {
-            const long n = read_count(word.substr(10));
+            const int n = sys::thread_count_of(word.c_str() + 10);
             if (n < 1) {
                 std::fprintf(stderr, "zotadrc: '%s' needs a number of threads from 1 up\n",
                              word.c_str());
                 return batch_failed;
             }
-            checker.threads = static_cast<int>(n > 1024 ? 1024 : n);
+            checker.threads = n;
             continue;
         }
         const std::string problem = apply_override(word, checker.setup);
@@ -136,6 +137,10 @@ int run_batch(const std::vector<std::string>& words) {
     sys::catch_interrupt_key();
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
+    if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb)) {
+        std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
+        return batch_failed;
+    }
     switch (result.end) {
         case RunEnd::check_file_missing:
             report_unreadable("check file", check_file);

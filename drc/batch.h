@@ -47,8 +47,9 @@ class BatchDisplay : public RunDisplay {
     long last_progress_ms_ = 0;
 };
 
-// The batch run in the current directory with the words after --batch. Returns the exit
+// The batch run in the current directory with the words after --batch; with `lyrdb`, a run
+// that got to its checks also writes its flags there as a report database. Returns the exit
 // status.
-int run_batch(const std::vector<std::string>& words);
+int run_batch(const std::vector<std::string>& words, const std::string& lyrdb = "");
 
 }  // namespace zota::drc

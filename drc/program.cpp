@@ -37,11 +37,21 @@ StartupStatus start_up(Checker& checker) {
     return StartupStatus::ok;
 }
 
+bool ran_checks(const RunResult& result) {
+    return result.end == RunEnd::completed || result.end == RunEnd::aborted ||
+           result.end == RunEnd::fatal;
+}
+
+bool write_run_report(const Checker& checker, const std::string& path) {
+    return write_report_database(path, checker.report, checker.setup[cell_name_field],
+                                 checker.scale, checker.unit_name);
+}
+
 namespace {
 
 constexpr const char* usage =
-    "usage: zotadrc [--script FILE]\n"
-    "       zotadrc --batch [--threads=N] [FIELD=VALUE ...]\n"
+    "usage: zotadrc [--lyrdb FILE] [--script FILE]\n"
+    "       zotadrc --batch [--threads=N] [--lyrdb FILE] [FIELD=VALUE ...]\n"
     "The layer logic design rule checker, on the drawing directory (the current directory,\n"
     "with FORM.DBD, CELLS5.DBD and CONSTS5.DBD). Without arguments it shows its setup screen\n"
     "on the terminal (or in a window, or headless with a script) and its runs on a pixel\n"
@@ -54,6 +64,8 @@ constexpr const char* usage =
     "  FIELD=VALUE    after --batch: a setup field, kept in ZOTADRC.SET like a typed one;\n"
     "                 FIELD is one of cell check summary destination start finish hcpy pause\n"
     "                 hcpyline resolution distance left bottom\n"
+    "  --lyrdb FILE   also write the flags of each run to FILE, a KLayout report database\n"
+    "                 (one category per check, one box per flagged tile, in micrometres)\n"
     "  --script FILE  play FILE instead of the keyboard and mouse, headless\n"
     "  -h, --help     show this text\n"
     "\n"
@@ -73,7 +85,7 @@ constexpr const char* usage =
     "error or was stopped with Ctrl+C, or a bad command line or script; 3 a script that ran\n"
     "out without the program leaving.\n";
 
-int interactive() {
+int interactive(const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
     if (status != StartupStatus::ok) {
@@ -98,6 +110,7 @@ int interactive() {
     checker.threads = default_thread_count();
 
     std::string fatal;
+    bool report_failed = false;
     for (;;) {
         const SetupExit exit = run_setup_screen(checker);
         if (exit == SetupExit::exit) break;
@@ -119,6 +132,8 @@ int interactive() {
                 const RunResult result = run_checks(checker, display);
                 display.close();
                 if (result.end == RunEnd::fatal) fatal = fatal_message(result.fatal);
+                if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb))
+                    report_failed = true;
                 break;
             }
             default:
@@ -128,20 +143,26 @@ int interactive() {
     }
     checker.store.reset_store();
     console::close_console();
+    if (report_failed) std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
     if (!fatal.empty()) {
         std::printf("%s\n", fatal.c_str());
         return 1;
     }
-    return 0;
+    return report_failed ? 1 : 0;
 }
 
 }  // namespace
 
 int zotadrc_main(int argc, char** argv) {
-    platform::start_program(argc, argv, usage, {"--batch", "--threads="});
+    platform::start_program(argc, argv, usage, {"--batch", "--threads=", "--lyrdb", "--lyrdb="});
     std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) return interactive();
-    if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});
+    std::string lyrdb, problem;
+    if (!take_lyrdb_option(words, lyrdb, problem)) {
+        std::fprintf(stderr, "zotadrc: %s\n%s", problem.c_str(), usage);
+        return batch_failed;
+    }
+    if (words.empty()) return interactive(lyrdb);
+    if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()}, lyrdb);
     std::fputs(usage, stderr);
     return batch_failed;
 }

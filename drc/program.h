@@ -14,6 +14,13 @@ namespace zota::drc {
 // message of a failure). ZOTADRC.SET is the caller's.
 StartupStatus start_up(Checker& checker);
 
+// True when a run got as far as its checks (completed, aborted, or stopped by a fatal error):
+// such a run writes its report database.
+bool ran_checks(const RunResult& result);
+// Writes the flags of the checker's last run to `path` as a report database for KLayout
+// (drc/report_database.h); false when it cannot be written (the old file then stays).
+[[nodiscard]] bool write_run_report(const Checker& checker, const std::string& path);
+
 // The whole program; returns the exit status.
 int zotadrc_main(int argc, char** argv);
 

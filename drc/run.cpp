@@ -73,6 +73,7 @@ class DirectHost : public TileHost {
         ++flags_;
         const std::string line = flag_line(window, run_.checker.scale, run_.checker.unit_name);
         run_.summary.write(line);
+        run_.checker.report.add_flag(window);
         run_.display.flag(line.substr(0, line.size() - 2));
     }
     void show_map(const Map& map, int colour, int step) override {
@@ -210,6 +211,7 @@ CheckEnd run_tiles_on_threads(Run& run, const CheckDefinition& check, int cell,
                     const std::string line =
                         flag_line(outcome.window, run.checker.scale, run.checker.unit_name);
                     run.summary.write(line);
+                    run.checker.report.add_flag(outcome.window);
                     run.display.flag(line.substr(0, line.size() - 2));
                 } else {
                     ++run.result.errors;
@@ -247,6 +249,7 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
         return fatal_end(run, FatalError::maps_memory);
     run.summary.write(summary_header(setup[cell_name_field], run.check_number, check.title,
                                      sys::now(), q, checker.unit_name));
+    checker.report.begin_check(run.check_number, check.title);
     run.display.begin_check();
 
     const char* refusal = check.too_many_operators ? too_many_operators_message
@@ -287,6 +290,7 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
 
 RunResult run_checks(Checker& checker, RunDisplay& display) {
     Setup& setup = checker.setup;
+    checker.report.clear();
     NamedOpen opened = NamedOpen::ok;
     std::unique_ptr<std::FILE, FileCloser> file(open_named_file(setup[check_file_field], opened));
     if (!file) {

@@ -12,6 +12,7 @@
 #include "drc/check_language.h"
 #include "drc/hierarchy.h"
 #include "drc/map.h"
+#include "drc/report_database.h"
 #include "drc/setup.h"
 #include "drc/tiling.h"
 
@@ -73,6 +74,8 @@ struct Checker {
     ObjectStore store;
     // Worker threads for checks whose tiles are independent (1 = all in order).
     int threads = 1;
+    // The flags of the last run, for --lyrdb: started afresh by every run.
+    FlagReport report;
 };
 
 // Starts a checker for the drawing folder's values: q from the scale, the setup at its

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "db/host_system.h"
@@ -562,6 +565,32 @@ bool headless_run() {
     if (!platform::script_path().empty()) return true;
     if (console::console_is_open() && console::headless()) return true;
     return screen::screen_is_open() && screen::headless();
+}
+
+int thread_count_of(const char* text) {
+    long value = 0;
+    for (const char* c = text; c && *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value >= max_worker_threads) return max_worker_threads;
+    }
+    return static_cast<int>(value);
+}
+
+int default_thread_count(const char* variable) {
+    if (const int n = thread_count_of(std::getenv(variable)); n >= 1) return n;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1
+                      : static_cast<int>(cores > max_worker_threads ? max_worker_threads : cores);
+}
+
+void keep_freed_memory() {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        // Blocks up to the largest the allocator allows come from its own heaps, and its
+        // heaps are not trimmed.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
 }
 
 }  // namespace zota::sys

@@ -77,7 +77,8 @@ void reset_drawing_abort(Editor& e);
 // a change of the view).
 void clear_outside_view_marks(Editor& e);
 
-// "sDrw" (layers 1..64), "rDrw" (64..1): the drawing area cleared, then each layer of View
+// "sDrw" (layers 1..64), "rDrw" (64..1): the drawing area cleared (the whole screen while it
+// is the drawing area), then each layer of View
 // complete over the whole hierarchy before the next, stopping at an abort; then the origin
 // marker and the dot grid. One layer: that layer alone, even when it is not in View.
 enum class LayerOrder : std::uint8_t { ascending, descending, one_layer };

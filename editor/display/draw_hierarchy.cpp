@@ -184,7 +184,10 @@ void draw_drawing_area(Editor& e) {
 
 void draw_layer_sequence(Editor& e, LayerOrder order, int layer) {
     hide_pointer(e);
-    paint_screen_frame(e.geometry, frame::drawing_area);
+    if (e.drawing.whole_screen)
+        clear_screen(e.geometry);
+    else
+        paint_screen_frame(e.geometry, frame::drawing_area);
     e.drawing.grid_on_screen = 0;
     if (order == LayerOrder::one_layer) {
         if (layer >= 1 && layer <= 64) draw_hierarchy(e, layer);

@@ -120,6 +120,15 @@ void set_rubber(Editor& e, Rubber shape, const WorldPoint& from) {
     if (was_shown) show_pointer(e);
 }
 
+void set_second_rubber(Editor& e, const WorldPoint& from) {
+    bool was_shown = e.pointer.pointer_shown;
+    hide_pointer(e);
+    e.pointer.second_anchor_world = from;
+    e.pointer.second_anchor = anchor_screen_point(e, from);
+    e.pointer.second_anchor_on = true;
+    if (was_shown) show_pointer(e);
+}
+
 void centre_pointer(Editor& e) {
     e.pointer.pointer_x = e.geometry.last_x / 2;
     e.pointer.pointer_y = e.geometry.last_y / 2;
@@ -251,6 +260,12 @@ void track_pointer(Editor& e) {
         }
     }
     move_pointer(e);
+}
+
+void forget_position_report(Editor& e) {
+    // No world point lies beyond the world's edge, so the next report differs from this one.
+    e.pointer.last_report = {world_limit + 1, world_limit + 1};
+    e.pointer.last_report_tick = -(1L << 40);
 }
 
 void set_reference_point(Editor& e) {

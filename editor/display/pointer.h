@@ -37,6 +37,10 @@ struct PointerState {
     bool listing_shown = false;
     WorldPoint free_point, snapped_point;
     bool point_clicked = false;  // the last point came from the pointer, not from typing
+    // The last point was typed with the X and Y keys; typed_pair holds what was typed, a
+    // coordinate left empty as 0 (a typed displacement moves only along what was typed).
+    bool point_typed = false;
+    WorldPoint typed_pair;
     double reference_x = 0, reference_y = 0;
     double x_multiplier = 1, y_multiplier = 1;  // mouse counts to pixels, 0.1..10
     // The images on the screen now, so that hide_pointer removes exactly them.
@@ -92,6 +96,13 @@ ScreenPoint anchor_screen_point(const Editor& e, const WorldPoint& w);
 // Shows `shape` from world point `from` to the pointer for the next point; Rubber::none ends
 // it. The ortho lock holds points relative to `from` while a rubber line is shown.
 void set_rubber(Editor& e, Rubber shape, const WorldPoint& from = {});
+// The same shape from world point `from` as well, until set_rubber is called again (a vertex
+// inserted in the middle of a path shows lines to both of its neighbours).
+void set_second_rubber(Editor& e, const WorldPoint& from);
+
+// The position report's row was painted over: the next tracking step writes it again, even
+// at the point reported last.
+void forget_position_report(Editor& e);
 
 // Z: the reference point becomes the current point, marked with a diamond.
 void set_reference_point(Editor& e);

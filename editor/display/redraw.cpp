@@ -18,6 +18,7 @@ void redraw(Editor& e, unsigned frame_flags) {
     hide_pointer(e);
     normalise_view(e.view, e.geometry, e.constants.drawing_resolution);
     paint_screen_frame(e.geometry, frame_flags);
+    if (frame_flags & frame::status_rows) forget_position_report(e);
     if (frame_flags & frame::menu_column) {
         forget_highlight(e);
         paint_menu(e);

@@ -184,7 +184,7 @@ bool open_cell(Editor& e, const std::string& raw_name) {
         e.store.start_cell();
         return false;
     }
-    write_backup(e.files, BackupKind::cell);
+    const bool backup_written = write_backup(e.files, BackupKind::cell) == 0;
 
     e.active_cell = cell;
     e.active_rank = rank;
@@ -197,6 +197,7 @@ bool open_cell(Editor& e, const std::string& raw_name) {
     e.menu_page = 0;
     e.idle_since = screen::tick_count();
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    if (!backup_written) say_on_dialog_line(e.dialog, "File Error!", attr::warning);
     e.current_command = e.repeat_command;
     return true;
 }

@@ -9,6 +9,18 @@
 #include "editor/display/object_info.h"
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
+#include "editor/edit/add.h"
+#include "editor/edit/change.h"
+#include "editor/edit/delete.h"
+#include "editor/edit/hard_copy.h"
+#include "editor/edit/instances.h"
+#include "editor/edit/moves.h"
+#include "editor/edit/rc_calculator.h"
+#include "editor/edit/selection.h"
+#include "editor/edit/snap.h"
+#include "editor/edit/sort.h"
+#include "editor/edit/text.h"
+#include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
 #include "editor/shell/menus.h"
@@ -45,6 +57,9 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        {command_code(0, 8), &hard_copy_command},
+        {command_code(1, 10), &resistance_command},
+        {command_code(1, 12), &capacitance_command},
         // Information and layer attributes.
         {command_code(0, 3), &info_command},
         {command_code(0, 4), &show_command},
@@ -77,6 +92,52 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 26), &grid_command},
         {command_code(0, 27), &working_grid_command},
         {command_code(0, 28), &dot_grid_command},
+        // Creating objects.
+        {code_text, &add_text},
+        {command_code(1, 32), &add_text},
+        {command_code(0, 33), &add_object},
+        {command_code(1, 33), &add_object},
+        {command_code(1, 52), &snap_selection},
+        // Selection, moves and copies, the same in both menus where both have them.
+        {command_code(0, 35), &get_command},
+        {command_code(1, 35), &get_command},
+        {command_code(0, 36), &put_command},
+        {command_code(1, 36), &put_command},
+        {command_code(0, 37), &full_get_command},
+        {command_code(1, 37), &full_get_command},
+        {command_code(0, 38), &full_put_command},
+        {command_code(1, 38), &full_put_command},
+        {command_code(0, 39), &text_get_command},
+        {command_code(1, 39), &text_get_command},
+        {command_code(0, 40), &text_put_command},
+        {command_code(1, 40), &text_put_command},
+        {command_code(0, 41), &cell_get_command},
+        {command_code(1, 41), &cell_get_command},
+        {command_code(0, 42), &cell_put_command},
+        {command_code(1, 42), &cell_put_command},
+        {command_code(0, 43), &put_all_command},
+        {command_code(1, 43), &put_all_command},
+        {command_code(0, 44), &window_get_command},
+        {command_code(1, 44), &all_get_command},
+        {command_code(0, 45), &quick_move_command},
+        {command_code(1, 45), &quick_move_command},
+        {command_code(0, 46), &window_move_command},
+        {command_code(1, 46), &window_move_command},
+        {command_code(0, 47), &move_command},
+        {command_code(1, 47), &move_command},
+        {command_code(0, 48), &cell_move_command},
+        {command_code(0, 49), &copy_command},
+        {command_code(0, 51), &path_begin_command},
+        {command_code(0, 52), &path_end_command},
+        {command_code(1, 3), &outline_command},
+        {command_code(1, 4), &full_command},
+        // Deleting, undup, sort, layer and width of the selection.
+        {command_code(0, 9), &sort_command},
+        {command_code(0, 11), &change_layer_command},
+        {command_code(0, 12), &change_width_command},
+        {command_code(0, 34), &delete_command},
+        {command_code(1, 34), &delete_command},
+        {command_code(1, 48), &undup_command},
     };
     return table;
 }
@@ -242,6 +303,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         take_word(e.dialog, y);
         out = {coordinate_of(e, x), coordinate_of(e, y)};
         e.pointer.point_clicked = false;
+        e.pointer.point_typed = false;
         return PointWait::point;
     }
     e.command.prompt_suffix = suffix;
@@ -283,14 +345,17 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
             if (edit_coordinate(e, key)) continue;
             if (key == keys::enter && e.coordinates.active) {
                 WorldPoint here = current_point(e);
-                out.x =
-                    e.coordinates.x_text.empty() ? here.x : coordinate_of(e, e.coordinates.x_text);
-                out.y =
-                    e.coordinates.y_text.empty() ? here.y : coordinate_of(e, e.coordinates.y_text);
+                const CoordinateEntry& c = e.coordinates;
+                WorldPoint typed{c.x_text.empty() ? 0 : coordinate_of(e, c.x_text),
+                                 c.y_text.empty() ? 0 : coordinate_of(e, c.y_text)};
+                out.x = c.x_text.empty() ? here.x : typed.x;
+                out.y = c.y_text.empty() ? here.y : typed.y;
                 e.coordinates = CoordinateEntry{};
                 refresh_status(e, status::dialog_only);
                 hide_pointer(e);
                 e.pointer.point_clicked = false;
+                e.pointer.point_typed = true;
+                e.pointer.typed_pair = typed;
                 return PointWait::point;
             }
             if (key == keys::tab) {
@@ -359,6 +424,7 @@ PointWait wait_for_point(Editor& e, const std::string& suffix, WorldPoint& out) 
         if (left > 0 && pointer_in_drawing(e)) {
             out = current_point(e);
             e.pointer.point_clicked = true;
+            e.pointer.point_typed = false;
             hide_pointer(e);
             return PointWait::point;
         }

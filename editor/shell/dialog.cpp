@@ -253,6 +253,11 @@ void ask_on_dialog_line(Dialog& d, std::string_view prompt, std::uint16_t attrib
     on_dialog_line(d, [&] { ask(d, prompt, "", attribute, width); });
 }
 
+void ask_on_dialog_line(Dialog& d, std::string_view prompt, std::string_view default_text,
+                        std::uint16_t attribute, int width) {
+    on_dialog_line(d, [&] { ask(d, prompt, default_text, attribute, width); });
+}
+
 void ask_text_on_dialog_line(Dialog& d, std::string_view prompt, std::string_view default_text,
                              int width) {
     on_dialog_line(d, [&] { ask_with_default(d, prompt, default_text, attr::prompt, width); });

@@ -101,6 +101,10 @@ void ask_next_line(Dialog& d, std::string_view prompt, std::string_view default_
                    std::uint16_t attribute, int width);
 // ask on the dialog line with an empty default.
 void ask_on_dialog_line(Dialog& d, std::string_view prompt, std::uint16_t attribute, int width);
+// ask on the dialog line offering `default_text`: Enter takes it, and an answer emptied with
+// Del stays empty.
+void ask_on_dialog_line(Dialog& d, std::string_view prompt, std::string_view default_text,
+                        std::uint16_t attribute, int width);
 // ask_with_default on the dialog line in prompt colours.
 void ask_text_on_dialog_line(Dialog& d, std::string_view prompt, std::string_view default_text,
                              int width);

@@ -18,6 +18,7 @@
 #include "editor/display/pointer.h"
 #include "editor/display/screen_layout.h"
 #include "editor/display/view.h"
+#include "editor/edit/window_pick.h"
 #include "editor/shell/bindings.h"
 #include "editor/shell/commands.h"
 #include "editor/shell/dialog.h"
@@ -42,6 +43,18 @@ struct CommandState {
     // Drawn again after a transparent command ran inside this one (the moves redraw the
     // outline of what they move); null for most commands.
     void (*after_transparent)(struct Editor&) = nullptr;
+    // The name on the command row while it differs from the entry's label (the window moves
+    // show "win-" and then "-Mov"); empty: the label.
+    std::string shown_name;
+    // The selection state of one command (editor/edit/): a window pick of this command came
+    // as a double click (its second corner soon after the first), the Ctrl key was held
+    // during a pick, and the cell-name search matched, which lets every instance pass the
+    // window test until the next command starts.
+    bool double_pick = false;
+    bool ctrl_in_pick = false;
+    bool name_match = false;
+    // The region of a window move, kept while its displacement is picked.
+    Window region;
 };
 
 // What the keyboard coordinate entry holds while X or Y is being typed.
@@ -109,6 +122,9 @@ struct Editor {
     bool keep_dialog_line = false;
     int object_kind = 1;  // 1 boxes, 2 paths, 3 instances of object_cell
     int object_cell = 0;
+    // The last answers of "cLyr" and "cWSz" (basic units), offered the next time.
+    int change_layer_default = 1;
+    long change_width_default = 0;
 
     // The cell opened last and its view, for the plot program.
     std::string last_cell_name;

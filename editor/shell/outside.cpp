@@ -11,6 +11,7 @@
 #include "editor/shell/keyboard.h"
 #include "editor/shell/loops.h"
 #include "editor/shell/menus.h"
+#include "editor/shell/status.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -149,7 +150,6 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
         command_line, dos_pause ? sys::Capture::output_and_errors : sys::Capture::errors, output);
     std::fputs(output.c_str(), dos_pause ? stdout : stderr);
     const int prompt_rows = (status != 0) + (dos_pause ? 1 : 0);
-    e.files.cache.clear();  // the program may have rewritten cell files
     int row = 1;
     if (dos_pause || status != 0) {
         std::vector<std::string> lines =
@@ -177,6 +177,12 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
         std::fputs("\n", stdout);
         std::fflush(stdout);
     }
+    resume_editor_screen(e);
+    return status;
+}
+
+void resume_editor_screen(Editor& e) {
+    e.files.cache.clear();
     set_editor_palette(e.video.mono);
     clear_screen(e.geometry);
     screen::mouse_reset();
@@ -184,41 +190,50 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     screen::mouse_motion(dx, dy);
     screen::mouse_presses(0);
     screen::mouse_presses(1);
-    return status;
 }
 
-void release_active_cell(Editor& e) {
-    save_active_cell(e);
+bool release_active_cell(Editor& e) {
+    if (!save_active_cell(e)) return false;
     e.store.reset_store();
     e.store.box_count = e.store.path_count = e.store.vertex_count = 0;
     e.store.instance_count.fill(0);
     e.store.level_cell.fill(0);
     e.files.state.resident_cell = 0;
+    return true;
 }
 
-bool reload_active_cell(Editor& e) {
-    e.files.start_cell();
-    bool ok = e.files.load_geometry(e.active_cell) == 0;
-    if (ok && e.active_rank >= 2) {
-        if (named_file_exists(instances_file_name("", e.active_name)))
-            ok = e.files.load_instances(e.active_cell, 0) == 0;
+void return_to_active_cell(Editor& e, bool released) {
+    bool loaded = true;
+    if (released) {
+        e.files.start_cell();
+        loaded = e.files.load_geometry(e.active_cell) == 0;
+        if (loaded && e.active_rank >= 2 &&
+            named_file_exists(instances_file_name("", e.active_name)))
+            loaded = e.files.load_instances(e.active_cell, 0) == 0;
     }
-    if (!ok) {
-        say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    // After the redraw, which makes the dialog line live again: shown before it, a message
+    // would never reach the screen (a hardcopy saves while its picture is shown).
+    const char* message =
+        !released ? "File Error!" : (!loaded ? "Unable to Load File(s)!" : nullptr);
+    if (message) {
+        say_on_dialog_line(e.dialog, message, attr::warning);
         pause_ticks(10);
+        e.keep_dialog_line = true;
     }
-    return ok;
 }
 
 int dos_command(Editor& e) {
     e.dialog.answer.keep_case = true;
     ask_on_dialog_line(e.dialog, "DOS Command ?", attr::prompt, 40);
-    if (e.dialog.answer.escaped) return 0;
+    if (e.dialog.answer.escaped) {
+        refresh_status(e, status::command_row);
+        return 0;
+    }
     std::string command = e.dialog.answer.answer_text;
-    release_active_cell(e);
+    const bool released = release_active_cell(e);
     run_outside_program(e, command, true);
-    reload_active_cell(e);
-    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    return_to_active_cell(e, released);
     return 0;
 }
 

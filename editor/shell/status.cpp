@@ -140,7 +140,10 @@ void update_object_kind(Editor& e) {
 void show_command_row(Editor& e) {
     if (!e.dialog.dialog_line_live) return;
     const MenuEntry* m = drawing_entry(e.command.code);
-    std::string name = m ? std::string(m->label, label_length(m->label, sizeof m->label)) : "";
+    std::string name =
+        !e.command.shown_name.empty()
+            ? e.command.shown_name
+            : (m ? std::string(m->label, label_length(m->label, sizeof m->label)) : "");
     int row = e.dialog.status_command_row;
     bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);

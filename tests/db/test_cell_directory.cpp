@@ -319,6 +319,14 @@ TEST(CellDirectory, BackupsWriteBothFilesUnderTheirNames) {
         EXPECT_EQ(read_file(name + ".CL5").size(), 20u) << name;
     }
     EXPECT_STREQ(backup_name(BackupKind::dss), "DSSBKUP");
+    // A backup is a stored cell: no marks in its files, while the store keeps its own.
+    s.put_box(s.get_box(0, 1) | box_flags::edges | box_flags::outside_view, 0, 1);
+    s.put_instance(s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1);
+    ASSERT_EQ(write_backup(files, BackupKind::dss), 0);
+    EXPECT_EQ(read_file("DSSBKUP.BP5"), read_file("CELLBKUP.BP5"));
+    EXPECT_EQ(read_file("DSSBKUP.CL5"), read_file("CELLBKUP.CL5"));
+    EXPECT_EQ(s.get_box(0, 1), 1 | box_flags::edges | box_flags::outside_view);
+    EXPECT_EQ(s.get_instance(0, 0, 1), 1 | instance_tag::selected);
     s.start_cell();
     ASSERT_EQ(files.load_geometry_by_name("SORTBKUP", 4), 0);
     EXPECT_EQ(s.box_count, 1);

@@ -264,6 +264,54 @@ TEST(ObjectStore, RemovingAVertexRunLowersLinksAboveIt) {
     EXPECT_EQ(s.get_box(box_field::flags, 1), 2);
 }
 
+TEST(ObjectStore, BulkRemovalsGiveTheResultOfRemovingOneByOneFromTheTop) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 40; ++round) {
+        // Records across page boundaries, every k-th one (or none, or all) removed.
+        const int boxes = 1 + static_cast<int>(random() % 1000);
+        const int paths = 1 + static_cast<int>(random() % 1200);
+        const int instances = 1 + static_cast<int>(random() % 900);
+        const unsigned every = random() % 5;
+        auto doomed = [every](int n) {
+            return every == 0 ? false : n % static_cast<int>(every) == 1 % static_cast<int>(every);
+        };
+        ObjectStore bulk, one;
+        for (ObjectStore* s : {&bulk, &one}) {
+            for (int n = 1; n <= boxes; ++n)
+                add_box(*s, n, n, 0, n + 1, 1);
+            for (int n = 1; n <= paths; ++n)
+                add_path(*s, n & 0x7f, n, {{n, 0}, {n, 1}});
+            s->put_vertex(s->get_vertex(0, 1) | vertex_tag::picked, 0, 1);
+            for (int n = 1; n <= instances; ++n)
+                add_instance(*s, 0, n & 0x3ff, n, 0);
+        }
+        EXPECT_EQ(bulk.remove_boxes_if([&](int n, BoxRef) { return doomed(n); }), [&] {
+            int removed = 0;
+            for (int n = boxes; n >= 1; --n)
+                if (doomed(n)) removed += one.remove_box(n);
+            return removed;
+        }());
+        EXPECT_EQ(bulk.remove_paths_if([&](int n, PathRef) { return doomed(n); }), [&] {
+            int removed = 0;
+            for (int n = paths; n >= 1; --n)
+                if (doomed(n)) removed += one.remove_path(n);
+            return removed;
+        }());
+        bulk.remove_instances_if(0, [&](int n, InstanceRef) { return doomed(n); });
+        for (int n = instances; n >= 1; --n) {
+            if (!doomed(n)) continue;
+            for (int k = n; k < one.instance_count[0]; ++k)
+                one.put_instance_record(one.instance_record(0, k + 1), 0, k);
+            --one.instance_count[0];
+        }
+        EXPECT_EQ(dump(bulk), dump(one)) << "round " << round;
+        ASSERT_EQ(bulk.instance_count[0], one.instance_count[0]);
+        for (int n = 1; n <= one.instance_count[0]; ++n)
+            EXPECT_EQ(bulk.get_instance(0, instance_field::x, n),
+                      one.get_instance(0, instance_field::x, n));
+    }
+}
+
 // The clean-up pass as removals one by one, highest number first, for comparison.
 void clean_up_one_by_one(ObjectStore& s) {
     for (int p = 1; p <= s.path_count; ++p)
@@ -372,6 +420,16 @@ TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
     s.put_path(3, path_field::first_vertex, 3);  // path 3 starts on path 1's vertex
     EXPECT_EQ(s.repair_chains(), 1);
     EXPECT_EQ(s.get_path(path_field::first_vertex, 3), 0);
+
+    // A vertex no chain reaches may link into a chain: the chains themselves need no cut.
+    ObjectStore t;
+    add_path(t, 1, 0, {{0, 0}, {1, 1}});  // V1, V2
+    add_path(t, 2, 0, {{2, 2}});          // V3
+    t.put_path(0, path_field::first_vertex, 2);
+    t.put_vertex(2, vertex_field::next, 3);
+    const std::string orphan = dump(t);
+    EXPECT_EQ(t.repair_chains(), 0);
+    EXPECT_EQ(dump(t), orphan);
 }
 
 TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {

@@ -1,0 +1,36 @@
+#include "editor/edit/edit_support.h"
+
+#include "editor/display/draw.h"
+#include "editor/shell/dialog.h"
+#include "editor/shell/editor.h"
+
+namespace zota::editor {
+
+bool active_geometry_ready(Editor& e) {
+    if (e.files.restore_active_cell(e.active_cell) == 0 &&
+        e.files.state.resident_cell == e.active_cell)
+        return true;
+    say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+    pause_ticks(10);
+    return false;
+}
+
+void Progress::show(long done) {
+    if (total_ <= 0) return;
+    if (done > total_) done = total_;
+    const long tenths = done * 1000 / total_;
+    if (tenths == shown_) return;
+    shown_ = tenths;
+    show_percentage(e_.dialog, done, total_);
+}
+
+void start_space_abort(Editor& e) {
+    reset_drawing_abort(e);
+}
+
+bool space_abort(Editor& e) {
+    check_drawing_abort(e);
+    return space_abort_seen(e);
+}
+
+}  // namespace zota::editor
