@@ -27,11 +27,12 @@ void clip_ring_side(const std::vector<PagePoint>& in, std::vector<PagePoint>& ou
     }
 }
 
-}  // namespace
-
+// The page point of a world point, unlimited.
 PagePoint page_point(const PageMap& map, double x, double y) {
     return {map.x(x), map.y(y)};
 }
+
+}  // namespace
 
 CairoPainter::CairoPainter(cairo_t* cr, const PageMap& map, const Palette& palette)
     : cr_(cr), map_(map), palette_(palette) {
@@ -165,20 +166,17 @@ void CairoPainter::stroke_run(const std::vector<PagePoint>& run, int colour, std
     set_colour(colour);
     set_dash(dash, offset);
     cairo_stroke(cr_);
-    ++strokes;
 }
 
 void CairoPainter::rectangle(const WorldRect& r, int colour, std::uint8_t dash,
                              const std::uint8_t* fill) {
     const PagePoint a = held(static_cast<double>(r.left), static_cast<double>(r.top));
     const PagePoint b = held(static_cast<double>(r.right), static_cast<double>(r.bottom));
-    ++rectangles;
     if (fill) {
         cairo_new_path(cr_);
         cairo_rectangle(cr_, a.x, a.y, b.x - a.x, b.y - a.y);
         cairo_set_source(cr_, fill_pattern(fill, colour));
         cairo_fill(cr_);
-        ++fills;
     }
     cairo_new_path(cr_);
     cairo_move_to(cr_, a.x, a.y);
@@ -227,7 +225,6 @@ void CairoPainter::polyline(const IntPoint* points, const bool* picked, int coun
             cairo_close_path(cr_);
             cairo_set_source(cr_, fill_pattern(fill, colour));
             cairo_fill(cr_);
-            ++fills;
         }
     }
     // The stroke in runs of one colour and unbroken by the guard, the dash going on along the

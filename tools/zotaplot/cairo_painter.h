@@ -56,9 +56,6 @@ class CairoPainter final : public DrawingPainter {
     // because their contents could not be had (directory numbers).
     std::set<std::pair<int, int>> wrong_ranks;
     std::set<int> cells_not_drawn;
-    // What was drawn, for the tests of agreement with the editor: rectangles, strokes and
-    // fills.
-    long rectangles = 0, strokes = 0, fills = 0;
 
   private:
     void set_colour(int colour);
@@ -80,8 +77,5 @@ class CairoPainter final : public DrawingPainter {
     std::map<std::pair<const std::uint8_t*, int>, cairo_pattern_t*> patterns_;
     std::vector<PagePoint> run_, ring_, clipped_;
 };
-
-// The page point of a world point by `map`, unlimited.
-PagePoint page_point(const PageMap& map, double x, double y);
 
 }  // namespace zota::plot
