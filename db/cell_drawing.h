@@ -72,7 +72,8 @@ class DrawingPainter {
     // A stroke through points[0..count-1], count >= 2, the dash going on along it: segment
     // i - 1..i in `colour`, or in `picked_colour` when both its ends are picked (`picked` may be
     // null: none is). When `fill` is not null the points are a closed outline (the last point
-    // is the first), filled under the pattern after it is stroked.
+    // is the first), also filled under the pattern (in the same colour, so the order of the
+    // two is the painter's).
     virtual void polyline(const IntPoint* points, const bool* picked, int count, int colour,
                           int picked_colour, std::uint8_t dash, const std::uint8_t* fill) = 0;
     // One segment with a dash of its own (the centre lines of wires).
