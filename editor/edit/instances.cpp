@@ -127,6 +127,16 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
     int found = 0;
     const bool double_pick = e.command.double_pick;
     const int count = e.store.instance_count[0];
+    // Turned or mirrored instances may land on each other's old places: all are erased before
+    // the first one is shown at its new place.
+    const bool reshaping =
+        walk.mode == InstanceMode::rotate_selected || walk.mode == InstanceMode::flip_selected;
+    if (reshaping && walk.action) {
+        for (int k = 1; k <= count; ++k) {
+            if (e.store.get_instance(0, instance_field::tag, k) & instance_tag::selected)
+                erase_instance(e, k);
+        }
+    }
     for (int k = 1; k <= count; ++k) {
         InstanceRef r = e.store.instance_ref(0, k);
         if (!r) break;
@@ -144,7 +154,6 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
             case InstanceMode::rotate_selected:
             case InstanceMode::flip_selected:
                 if (!walk.action) continue;
-                erase_instance(e, k);
                 walk.action(e, k);
                 show_instance(e, k);
                 ++found;

@@ -10,12 +10,18 @@
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
+#include "editor/edit/arc.h"
 #include "editor/edit/change.h"
 #include "editor/edit/delete.h"
+#include "editor/edit/flip.h"
 #include "editor/edit/hard_copy.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/moves.h"
+#include "editor/edit/oversize.h"
+#include "editor/edit/path_chain.h"
 #include "editor/edit/rc_calculator.h"
+#include "editor/edit/rotate.h"
+#include "editor/edit/scale_paths.h"
 #include "editor/edit/selection.h"
 #include "editor/edit/snap.h"
 #include "editor/edit/sort.h"
@@ -138,6 +144,15 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 34), &delete_command},
         {command_code(1, 34), &delete_command},
         {command_code(1, 48), &undup_command},
+        // Reshaping: rotate, flip, oversize, scale; the path chains.
+        {command_code(1, 49), &rotate_selection},
+        {command_code(1, 50), &flip_selection},
+        {command_code(1, 51), &scale_paths},
+        {command_code(1, 53), &oversize_selection},
+        {command_code(1, 9), &add_arc},
+        {command_code(0, 50), &reverse_paths},
+        {command_code(0, 53), &cut_path},
+        {command_code(0, 54), &join_paths},
     };
     return table;
 }
