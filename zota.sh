@@ -16,7 +16,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libncurses-dev libpng-dev libcairo2-dev
           hershey-fonts-data console-setup-linux
           clang clang-format libclang-rt-14-dev
-          ngspice xvfb xauth tmux klayout poppler-utils)
+          ngspice xvfb xauth tmux klayout poppler-utils librsvg2-bin)
 
 install_packages() {
     local missing=()

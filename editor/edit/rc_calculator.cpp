@@ -22,7 +22,7 @@ void show_piece(Editor& e, RcMode mode, const RcPiece& piece) {
     hide_pointer(e);
     say_on_dialog_line(e.dialog, rc_message(mode, piece), attr::info);
     if (piece.mark == RcPiece::Mark::none) return;
-    Painter painter(e);
+    PixelPainter painter(e);
     const IntPoint a{static_cast<std::int32_t>(piece.from.x),
                      static_cast<std::int32_t>(piece.from.y)};
     const IntPoint b{static_cast<std::int32_t>(piece.to.x), static_cast<std::int32_t>(piece.to.y)};
@@ -31,8 +31,8 @@ void show_piece(Editor& e, RcMode mode, const RcPiece& piece) {
     } else {
         const WorldRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                           std::max(a.y, b.y)};
-        painter.world_rectangle(r, piece_colour, solid_dash,
-                                mode == RcMode::capacitance ? fill_bytes(hatch_fill) : nullptr);
+        painter.rectangle(r, piece_colour, solid_dash,
+                          mode == RcMode::capacitance ? fill_bytes(hatch_fill) : nullptr);
     }
 }
 
