@@ -9,10 +9,10 @@
 // rest of a longer line is passed over, so it can never be read as a line of its own. A NUL
 // byte ends a line's text. Only the first text_file_limit bytes (db/text_lines.h) are read.
 //
-// Product drive: on this system the product folder is the product root's ZOTA5 folder
-// (db/host_system.h product_dir()); names in the suite's form are mapped by the platform
-// (sys::host_path()). Callers therefore hand read_form the default font path already mapped:
-// sys::host_path("\ZOTA5\TFF.DBD"), or product_dir() + "/TFF.DBD".
+// Product drive: on this system the product folder is found by the platform layer
+// (sys::product_root(), sys::host_path()), which db does not include. Callers therefore build
+// the suite form of a product file with an empty drive prefix ("\ZOTA5\TFF.DBD"), map it with
+// sys::host_path and hand the result to read_form as the default font path.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,16 +1,11 @@
 #include "db/named_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <vector>
-
-#include "db/text_lines.h"  // ascii_upper
 
 namespace zota {
 
@@ -20,13 +15,6 @@ FoundName as_given(const std::string& name) {
     std::error_code error;
     const bool there = std::filesystem::exists(std::filesystem::symlink_status(name, error));
     return {there ? NameMatch::exact : NameMatch::missing, name, {}};
-}
-
-bool same_ignoring_case(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-    return i == a.size() && b[i] == '\0';
 }
 
 NameFinder installed = nullptr;
@@ -43,41 +31,6 @@ NameFinder set_name_finder(NameFinder finder) {
 
 FoundName find_named_file(const std::string& name) {
     return installed ? installed(name) : as_given(name);
-}
-
-FoundName find_name_in_any_case(const std::string& name) {
-    FoundName found;
-    found.path = name;
-    struct stat st;
-    if (name.empty()) return found;
-    if (::lstat(name.c_str(), &st) == 0) {
-        found.match = NameMatch::exact;
-        return found;
-    }
-    const std::size_t slash = name.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (base.empty()) return found;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return found;
-    std::vector<std::string> matches;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (same_ignoring_case(base, entry->d_name)) matches.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    if (matches.empty()) return found;
-    if (matches.size() == 1) {
-        found.match = NameMatch::other_case;
-        found.path = folder + matches[0];
-        return found;
-    }
-    std::sort(matches.begin(), matches.end());
-    found.match = NameMatch::ambiguous;
-    found.problem = name + " matches several files ignoring case:";
-    for (std::size_t k = 0; k < matches.size(); ++k)
-        found.problem += (k == 0 ? " " : ", ") + matches[k];
-    return found;
 }
 
 std::FILE* open_named_file(const std::string& name, NamedOpen& status, std::string& problem) {

@@ -30,14 +30,6 @@ struct FoundName {
 using NameFinder = FoundName (*)(const std::string& name);
 NameFinder set_name_finder(NameFinder finder);
 
-// The suite's finder of names in any case, the one every program installs: exact when `name`
-// exists as given (of whatever kind, a dangling link too), other_case with the path of the one
-// file of its folder that equals it ignoring case (ASCII letters, the last part of the name
-// only), ambiguous with the message "NAME matches several files ignoring case: A, B" (the
-// names in byte order), else missing. The programs with screens install it through the
-// platform (sys::install_name_finder); the outside programs without any install it here.
-FoundName find_name_in_any_case(const std::string& name);
-
 FoundName find_named_file(const std::string& name);
 
 enum class NamedOpen {

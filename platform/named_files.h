@@ -12,7 +12,10 @@
 
 namespace zota::sys {
 
-// The finder, db/named_file.h find_name_in_any_case.
+// The finder: exact when `name` exists as given (of whatever kind, a dangling link too),
+// other_case with the path of the one file that equals it ignoring case, ambiguous with the
+// message "NAME matches several files ignoring case: A, B" (the names in byte order), else
+// missing.
 FoundName find_named_file(const std::string& name);
 
 // Opens a named file for reading as the database does (db/named_file.h open_named_file), with

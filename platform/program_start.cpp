@@ -6,21 +6,52 @@
 #include <string>
 #include <vector>
 
-#include "db/command_line.h"
 #include "platform/named_files.h"
 #include "platform/script.h"
 
 namespace zota::platform {
 
+namespace {
+
+bool known_option(const char* word, std::initializer_list<const char*> options) {
+    for (const char* option : options) {
+        const std::size_t n = std::strlen(option);
+        const bool takes_value = n > 0 && option[n - 1] == '=';
+        if (takes_value ? std::strncmp(word, option, n) == 0 : std::strcmp(word, option) == 0)
+            return true;
+    }
+    return false;
+}
+
+const char* program_name(char** argv) {
+    const char* name = argv[0] ? argv[0] : "";
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+}  // namespace
+
 void start_program(int& argc, char** argv, const char* usage,
                    std::initializer_list<const char*> options) {
-    std::vector<const char*> known(options);
-    known.push_back("--script ");
-    known.push_back("--script=");
-    const CommandLineCheck check = check_command_line(argc, argv, usage, known);
-    if (!check.go_on) {
-        std::fputs(check.text.c_str(), check.to_output ? stdout : stderr);
-        std::exit(check.status);
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--script") == 0) {
+            ++i;  // its file name, whatever it looks like
+            continue;
+        }
+        if (std::strncmp(word, "--", 2) != 0 || std::strncmp(word, "--script=", 9) == 0 ||
+            known_option(word, options))
+            continue;
+        std::fprintf(stderr, "%s: unknown option '%s'\n", program_name(argv), word);
+        std::fputs(usage, stderr);
+        std::exit(usage_failed);
     }
     take_script_argument(argc, argv);
     const std::string script = script_path();

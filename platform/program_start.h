@@ -8,12 +8,10 @@
 // platform does (platform/named_files.h).
 #include <initializer_list>
 
-#include "db/command_line.h"
-
 namespace zota::platform {
 
 // Exit status of a command line that cannot be used (an unknown option, a bad script).
-using zota::usage_failed;
+inline constexpr int usage_failed = 2;
 
 // `usage` is the whole text --help shows (ending in a newline). `options` are the program's
 // own options besides --script, --help and -h: "--batch", or "--threads=" for one that takes

@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "db/host_system.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/script.h"
@@ -31,6 +30,11 @@ extern char** environ;
 namespace zota::sys {
 
 namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -51,9 +55,42 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string name_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string running_program() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string root_from_program() {
+    static const std::string root = [] {
+        const std::string program = running_program();
+        if (program.empty()) return std::string(".");
+        const std::string home = folder_of(program);
+        if (name_of(home) == "ZOTA5") return folder_of(home);
+        for (std::string at = home;; at = folder_of(at)) {
+            if (is_directory(at == "/" ? "/ZOTA5" : at + "/ZOTA5")) return at;
+            if (at == "/" || at == ".") break;
+        }
+        return folder_of(home);
+    }();
+    return root;
 }
 
 // Characters that never need quoting in a shell word.
@@ -310,15 +347,21 @@ std::string quote_argument(const std::string& text) {
 }
 
 std::string product_root() {
-    return zota::product_root();
+    std::string root = environment("ZOTADRIVE");
+    if (root.empty()) root = environment("zotadrive");
+    if (root.empty()) return root_from_program();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
 }
 
 std::string product_dir() {
-    return zota::product_dir();
+    const std::string root = product_root();
+    return root == "/" ? "/ZOTA5" : root + "/ZOTA5";
 }
 
 bool product_drive_set() {
-    return zota::product_drive_set();
+    return !environment("ZOTADRIVE").empty() || !environment("zotadrive").empty();
 }
 
 std::string drive_prefix() {
@@ -394,7 +437,7 @@ bool printer_target(int port, PrinterTarget& target) {
     if (port < 1 || port > 3) return false;
     char variable[16];
     std::snprintf(variable, sizeof variable, "ZOTA_LPT%d", port);
-    const std::string setting = environment_value(variable);
+    const std::string setting = environment(variable);
     if (setting.empty()) {
         char device[16];
         std::snprintf(device, sizeof device, "/dev/lp%d", port - 1);
@@ -518,7 +561,7 @@ bool Printer::close() {
 // ---- figures, folder, time ----
 
 long free_memory_k() {
-    if (headless_run() || fixed_time_requested()) return fixed_figure_k;
+    if (headless_run() || !environment("ZOTA_FIXED_TIME").empty()) return fixed_figure_k;
     if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
         char line[256];
         long value = -1;
@@ -534,7 +577,7 @@ long free_memory_k() {
 }
 
 long free_disk_k() {
-    if (headless_run() || fixed_time_requested()) return fixed_figure_k;
+    if (headless_run() || !environment("ZOTA_FIXED_TIME").empty()) return fixed_figure_k;
     struct statvfs fs;
     if (::statvfs(".", &fs) != 0) return 0;
     const unsigned long long bytes =
@@ -555,12 +598,32 @@ std::string current_directory() {
 }
 
 DateTime now() {
-    return local_date_time(headless_run() || fixed_time_requested());
+    DateTime t;
+    if (headless_run() || !environment("ZOTA_FIXED_TIME").empty()) {
+        t.year = 2000;
+        t.month = 1;
+        t.day = 1;
+        t.weekday = 6;
+        return t;
+    }
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    struct tm local {};
+    const time_t seconds = clock.tv_sec;
+    ::localtime_r(&seconds, &local);
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+    t.hundredths = static_cast<int>(clock.tv_nsec / 10000000);
+    t.weekday = local.tm_wday;
+    return t;
 }
 
 bool headless_run() {
-    if (environment_value("ZOTA_CONSOLE") == "headless" ||
-        environment_value("ZOTA_SCREEN") == "headless")
+    if (environment("ZOTA_CONSOLE") == "headless" || environment("ZOTA_SCREEN") == "headless")
         return true;
     if (!platform::script_path().empty()) return true;
     if (console::console_is_open() && console::headless()) return true;

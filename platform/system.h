@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "db/host_system.h"  // DateTime
-
 namespace zota::sys {
 
 // Runs a command line through /bin/sh -c from the current (drawing) folder and waits for it.
@@ -131,7 +129,11 @@ void keep_freed_memory();
 // The current folder's full path; empty when it cannot be found.
 std::string current_directory();
 
-using zota::DateTime;
+struct DateTime {
+    int year = 0, month = 0, day = 0;  // 1..12, 1..31
+    int hour = 0, minute = 0, second = 0, hundredths = 0;
+    int weekday = 0;  // 0 Sunday
+};
 // Now, in local time; fixed at 2000-01-01 00:00:00 (a Saturday) in headless runs and when
 // ZOTA_FIXED_TIME is set, so that such runs write the same files every time.
 DateTime now();

@@ -281,7 +281,7 @@ TEST(PlotProgram, TheScaleBarIsARoundLengthAndTheDateIsTheEditors) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(scale_bar_length(c.per_unit, c.most), c.length)
             << c.per_unit << " " << c.most;
-    DateTime when;
+    sys::DateTime when;
     when.year = 2000;
     when.month = 1;
     when.day = 2;

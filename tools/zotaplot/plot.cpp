@@ -5,9 +5,8 @@
 
 #include "db/atomic_file.h"
 #include "db/cell_directory.h"
-#include "db/command_line.h"
-#include "db/host_system.h"
-#include "db/named_file.h"
+#include "platform/program_start.h"
+#include "platform/system.h"
 #include "tools/zotaplot/plot_drawing.h"
 #include "tools/zotaplot/plot_page.h"
 
@@ -42,8 +41,7 @@ int run_plot(const PlotOptions& options) {
                               ? drawing.view_of(options.cx, options.cy, options.size, aspect)
                               : drawing.fitted_view(aspect);
     PlotOutcome outcome;
-    if (!make_plot(drawing, view, options, local_date_time(fixed_time_requested()), outcome,
-                   error)) {
+    if (!make_plot(drawing, view, options, sys::now(), outcome, error)) {
         say(error);
         return plot_failed;
     }
@@ -63,19 +61,13 @@ int run_plot(const PlotOptions& options) {
 }
 
 int run_plot_program(int argc, char** argv) {
-    const CommandLineCheck check =
-        check_command_line(argc, argv, plot_usage, {"--format=", "--size=", "--background="});
-    if (!check.go_on) {
-        std::fputs(check.text.c_str(), check.to_output ? stdout : stderr);
-        return check.status;
-    }
-    set_name_finder(find_name_in_any_case);
+    platform::start_program(argc, argv, plot_usage, {"--format=", "--size=", "--background="});
     PlotOptions options;
     std::string error;
     if (!parse_plot_options(argc, argv, options, error)) {
         say(error);
         std::fputs(plot_usage, stderr);
-        return usage_failed;
+        return platform::usage_failed;
     }
     return run_plot(options);
 }

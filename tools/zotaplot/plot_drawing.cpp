@@ -1,8 +1,8 @@
 #include "tools/zotaplot/plot_drawing.h"
 
-#include "db/host_system.h"
 #include "db/layer_set.h"
 #include "db/named_file.h"
+#include "platform/system.h"
 
 namespace zota::plot {
 
@@ -25,7 +25,7 @@ PlotDrawing::PlotDrawing()
       memory_(std::make_unique<DrawingMemory>()) {}
 
 bool PlotDrawing::read(std::string& error) {
-    const std::string default_font = product_dir() + "/TFF.DBD";
+    const std::string default_font = sys::product_dir() + "/TFF.DBD";
     if (!read_form(form_, default_font)) {
         if (named_file_exists(form_file_name)) {
             error = with_problem("FORM.DBD cannot be read!");

@@ -66,7 +66,7 @@ std::string length_text(double length, const std::string& unit) {
 }
 
 void draw_title(cairo_t* cr, const PageLayout& layout, const PlotDrawing& drawing,
-                const PlotView& view, const DateTime& when, const Rgb& ink) {
+                const PlotView& view, const sys::DateTime& when, const Rgb& ink) {
     const double unit = layout.unit();
     const double top = layout.picture_height, band = layout.band_height;
     const double size = band * title_size_share;
@@ -147,14 +147,14 @@ double scale_bar_length(double per_unit, double most) {
     }
 }
 
-std::string title_date(const DateTime& when) {
+std::string title_date(const sys::DateTime& when) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", when.month, when.day, when.year);
     return text;
 }
 
 bool make_plot(PlotDrawing& drawing, const PlotView& view, const PlotOptions& options,
-               const DateTime& when, PlotOutcome& outcome, std::string& error) {
+               const sys::DateTime& when, PlotOutcome& outcome, std::string& error) {
     const PageLayout layout = page_layout(options);
     const double w = layout.page_width(), h = layout.page_height();
     outcome.bytes.clear();

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "db/host_system.h"
+#include "platform/system.h"  // sys::DateTime
 #include "tools/zotaplot/plot_drawing.h"
 #include "tools/zotaplot/plot_options.h"
 
@@ -36,7 +36,7 @@ PageLayout page_layout(const PlotOptions& options);
 double scale_bar_length(double per_unit, double most);
 
 // The title's date, as the editor's top band writes it: "MM-DD-YYYY".
-std::string title_date(const DateTime& when);
+std::string title_date(const sys::DateTime& when);
 
 struct PlotOutcome {
     std::string bytes;                          // the whole file
@@ -47,6 +47,6 @@ struct PlotOutcome {
 // Draws the page of the open cell of `drawing` in `view` as `options` asks, dated `when`.
 // False with the reason in `error` (the cell's files could not be had again, cairo failed).
 bool make_plot(PlotDrawing& drawing, const PlotView& view, const PlotOptions& options,
-               const DateTime& when, PlotOutcome& outcome, std::string& error);
+               const sys::DateTime& when, PlotOutcome& outcome, std::string& error);
 
 }  // namespace zota::plot
