@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/named_files.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 
@@ -38,14 +39,6 @@ std::string environment(const char* name) {
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool ends_with_case_free(const std::string& s, const char* tail) {
-    const std::size_t n = std::strlen(tail);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (lower(s[s.size() - n + i]) != lower(tail[i])) return false;
-    return true;
 }
 
 std::string folder_of(const std::string& path) {
@@ -379,7 +372,7 @@ std::string host_path(const std::string& suite_path) {
     }
     const std::size_t name_start = s.rfind('/') == std::string::npos ? 0 : s.rfind('/') + 1;
     if (s.size() - name_start > 4 &&
-        (ends_with_case_free(s, ".EXE") || ends_with_case_free(s, ".COM"))) {
+        (ends_with_ignoring_case(s, ".EXE") || ends_with_ignoring_case(s, ".COM"))) {
         s.resize(s.size() - 4);
         for (std::size_t i = name_start; i < s.size(); ++i)
             s[i] = lower(s[i]);
@@ -398,7 +391,7 @@ std::string host_command(const std::string& line) {
         bool replace = false;
         if (k == 0 && word.find_first_of("'\"") == std::string::npos &&
             (word.find('\\') != std::string::npos || has_drive(word) ||
-             ends_with_case_free(word, ".EXE") || ends_with_case_free(word, ".COM"))) {
+             ends_with_ignoring_case(word, ".EXE") || ends_with_ignoring_case(word, ".COM"))) {
             mapped = host_path(word);
             const std::size_t slash = mapped.rfind('/');
             for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < mapped.size(); ++i)
