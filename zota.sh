@@ -4,6 +4,8 @@
 #   ./zota.sh demo       build, then open the editor on a demo drawing
 #   ./zota.sh test       build and run every test, then again under ASan/UBSan
 #   ./zota.sh fuzz [S]   build the fuzz targets with clang and run each for S seconds
+#   ./zota.sh tsan       build the extractor's and the checker's tests with ThreadSanitizer
+#                        and run them (their worker threads)
 #   ./zota.sh bench      build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,7 +16,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsdl2-dev libncurses-dev libpng-dev libcairo2-dev
           hershey-fonts-data console-setup-linux
           clang clang-format libclang-rt-14-dev
-          ngspice xvfb xauth tmux klayout poppler-utils)
+          ngspice xvfb xauth tmux klayout poppler-utils librsvg2-bin)
 
 install_packages() {
     local missing=()
@@ -93,6 +95,12 @@ fuzz)
     printf '%s\n' "${summary[@]}"
     exit $status
     ;;
+tsan)
+    install_packages
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan -j "$jobs" --target test_extract test_drc
+    ctest --preset tsan -j "$jobs" --output-on-failure -R '^(CompileOnThreads|Compile|Program|Runs|Examples|NodePasses|Interpreter|Hierarchy)[./]'
+    ;;
 bench)
     install_packages
     build release
@@ -106,7 +114,7 @@ demo)
     exec "$root/data/demo.sh" "$root/build/ZOTA5"
     ;;
 *)
-    echo "usage: ./zota.sh [build|demo|test|fuzz [SECONDS]|bench]" >&2
+    echo "usage: ./zota.sh [build|demo|test|fuzz [SECONDS]|tsan|bench]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
-// The checker's costs: each map operator on a full tile, rasterising boxes, and whole batch
-// runs of a metal spacing check over generated layouts of 10^4, 10^5 and 10^6 boxes on one
-// thread and on every core. A run here is what zotadrc --batch does: reading the cell files,
-// every tile, the summary and the map files.
+// The checker's costs: each map operator on a full tile in its 64-bit and its vector forms,
+// rasterising boxes, and whole batch runs of a metal spacing check over generated layouts of
+// 10^4 to 10^7 boxes on one thread and on every core, in both forms. A run here is what zotadrc
+// --batch does: reading the cell files, every tile, the summary and the map files.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,7 +50,29 @@ struct Tile {
     Map r = random_map(1, 400), s = random_map(2, 400), m, x, y;
 };
 
+// The operator benchmarks take the form of the operators as their last argument: every form
+// this processor runs, the 64-bit words beside the vectors.
+bool use_form(benchmark::State& state, int argument) {
+    const auto path = static_cast<MapPath>(state.range(argument));
+    state.SetLabel(map_path_name(path));
+    if (!use_map_path(path)) {
+        state.SkipWithError("this form is not available here");
+        return false;
+    }
+    return true;
+}
+void forms(benchmark::internal::Benchmark* b) {
+    for (const MapPath path : all_map_paths)
+        if (map_path_available(path)) b->Arg(static_cast<int>(path));
+}
+void steps_and_forms(benchmark::internal::Benchmark* b) {
+    for (const int steps : {1, 4, 20})
+        for (const MapPath path : all_map_paths)
+            if (map_path_available(path)) b->Args({steps, static_cast<int>(path)});
+}
+
 void BM_Notr(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     for (auto _ : state) {
         invert(t.r);
@@ -57,9 +80,10 @@ void BM_Notr(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Notr);
+BENCHMARK(BM_Notr)->Apply(forms);
 
 void BM_Andrs(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     for (auto _ : state) {
         and_into(t.r, t.s);
@@ -67,9 +91,10 @@ void BM_Andrs(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Andrs);
+BENCHMARK(BM_Andrs)->Apply(forms);
 
 void BM_Xorrs(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     for (auto _ : state) {
         xor_into(t.r, t.s);
@@ -77,9 +102,10 @@ void BM_Xorrs(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Xorrs);
+BENCHMARK(BM_Xorrs)->Apply(forms);
 
 void BM_Setr(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     for (auto _ : state) {
         set_all(t.r);
@@ -87,9 +113,10 @@ void BM_Setr(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Setr);
+BENCHMARK(BM_Setr)->Apply(forms);
 
 void BM_Dblr(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     const Map start = t.r;
     for (auto _ : state) {
@@ -98,27 +125,30 @@ void BM_Dblr(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Dblr);
+BENCHMARK(BM_Dblr)->Apply(forms);
 
 void BM_GapCapture(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     for (auto _ : state) {
         gap_capture(t.r, t.m);
         benchmark::DoNotOptimize(t.m.words[100]);
     }
 }
-BENCHMARK(BM_GapCapture);
+BENCHMARK(BM_GapCapture)->Apply(forms);
 
 void BM_Testr(benchmark::State& state) {
+    if (!use_form(state, 0)) return;
     Tile t;
     clear_map(t.r);
     for (auto _ : state)
         benchmark::DoNotOptimize(any_set(t.r));
 }
-BENCHMARK(BM_Testr);
+BENCHMARK(BM_Testr)->Apply(forms);
 
 // EXPR and EXPRS with xpcnt as the argument (4: a distance of five resolution cells).
 void BM_Expr(benchmark::State& state) {
+    if (!use_form(state, 1)) return;
     Tile t;
     const Map start = t.r;
     for (auto _ : state) {
@@ -127,9 +157,10 @@ void BM_Expr(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Expr)->Arg(1)->Arg(4)->Arg(20);
+BENCHMARK(BM_Expr)->Apply(steps_and_forms);
 
 void BM_Exprs(benchmark::State& state) {
+    if (!use_form(state, 1)) return;
     Tile t;
     const Map r0 = t.r, s0 = t.s;
     for (auto _ : state) {
@@ -139,7 +170,7 @@ void BM_Exprs(benchmark::State& state) {
         benchmark::DoNotOptimize(t.r.words[100]);
     }
 }
-BENCHMARK(BM_Exprs)->Arg(1)->Arg(4)->Arg(20);
+BENCHMARK(BM_Exprs)->Apply(steps_and_forms);
 
 void BM_MapFileForm(benchmark::State& state) {
     Tile t;
@@ -175,9 +206,10 @@ BENCHMARK(BM_FillBoxes);
 // ---- Whole runs ---------------------------------------------------------------------------
 
 // A leaf of 10 x 10 metal boxes of 1 um at a 2 um pitch (100 boxes in 20 um), an array of
-// 10 x 10 leaves (10^4 boxes in 200 um), and a top cell of arrays: 1, 10 (10 x 1) or 100
-// (10 x 10) of them. One pair of boxes 0.3 um apart in the top cell gives the check a flag.
-std::string make_layout(long boxes) {
+// 10 x 10 leaves (10^4 boxes in 200 um), and a top cell of arrays in rows of ten: 1, 10, 100
+// or 1000 of them. One pair of boxes 0.3 um apart in the top cell gives the check a flag. The
+// check is a metal spacing of 0.5 um at the given resolution.
+std::string make_layout(long boxes, const char* resolution) {
     const std::string folder =
         "/tmp/zota_bench_drc_" + std::to_string(::getpid()) + "_" + std::to_string(boxes);
     std::filesystem::create_directories(folder);
@@ -215,23 +247,26 @@ std::string make_layout(long boxes) {
     std::fputs("MMODE=DOS\n", f);
     std::fclose(f);
     f = std::fopen("SPACING.CHK", "w");
-    std::fputs(
-        "TITLE= METAL1 spacing\nRESOLUTION= 0.1\nDISTANCE= 0.5\n"
-        "OPERATORS= {\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n",
-        f);
+    std::fprintf(f,
+                 "TITLE= METAL1 spacing\nRESOLUTION= %s\nDISTANCE= 0.5\n"
+                 "OPERATORS= {\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n",
+                 resolution);
     std::fclose(f);
     std::filesystem::current_path(previous);
     return folder;
 }
 
+// Arguments: boxes, threads, the form of the map operators. 10^4 to 10^6 boxes at 0.1 um;
+// 10^7 at 0.2 um.
 void BM_SpacingRun(benchmark::State& state) {
     const long boxes = state.range(0);
     const int threads = static_cast<int>(state.range(1));
-    static std::string folders[3];
-    const int slot = boxes == 10000 ? 0 : boxes == 100000 ? 1 : 2;
-    if (folders[slot].empty()) folders[slot] = make_layout(boxes);
+    if (!use_form(state, 2)) return;
+    static std::map<long, std::string> folders;
+    std::string& folder = folders[boxes];
+    if (folder.empty()) folder = make_layout(boxes, boxes >= 10000000 ? "0.2" : "0.1");
     const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(folders[slot]);
+    std::filesystem::current_path(folder);
     std::FILE* quiet = std::fopen("/dev/null", "w");
     long tiles = 0, flags = 0;
     for (auto _ : state) {
@@ -248,22 +283,31 @@ void BM_SpacingRun(benchmark::State& state) {
         const RunResult result = run_checks(checker, display);
         flags = result.flags;
         const CellEntry* top = checker.directory.entry(checker.directory.find_cell("TOP"));
-        const double span = static_cast<double>(top->right - top->left) / 31500 + 1;
-        const double height = static_cast<double>(top->top - top->bottom) / 31500 + 1;
-        tiles = static_cast<long>(span) * static_cast<long>(height);
+        const TileArea area{top->left, top->bottom, top->right, top->top};
+        TileWindow window = first_tile(checker.q, area, "", "");
+        for (tiles = 1; next_tile(checker.q, area, window);)
+            ++tiles;
     }
     std::fclose(quiet);
     std::filesystem::current_path(previous);
     state.counters["tiles"] = static_cast<double>(tiles);
     state.counters["flags"] = static_cast<double>(flags);
     state.counters["threads"] = threads;
+    state.counters["us/tile/thread"] = benchmark::Counter(
+        static_cast<double>(tiles) / threads / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void run_arguments(benchmark::internal::Benchmark* b) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (const long boxes : {10000L, 100000L, 1000000L}) {
-        b->Args({boxes, 1});
-        if (cores > 1) b->Args({boxes, cores});
+    const auto vector = static_cast<int>(widest_map_path());
+    const auto words = static_cast<int>(MapPath::words64);
+    for (const long boxes : {10000L, 100000L, 1000000L, 10000000L}) {
+        for (const int form : {words, vector}) {
+            b->Args({boxes, 1, form});
+            if (cores > 1) b->Args({boxes, cores, form});
+            if (form == vector) break;
+        }
     }
 }
 BENCHMARK(BM_SpacingRun)->Apply(run_arguments)->Unit(benchmark::kMillisecond)->UseRealTime();

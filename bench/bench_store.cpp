@@ -1,14 +1,18 @@
 // The object store and the cell files at full capacity: loading and saving a cell of 32,760
-// boxes, 16,368 paths and 65,472 vertices, and walking every field of every record through
-// the get operations, as the drawing loops do.
+// boxes, 16,368 paths and 65,472 vertices beside a plain copy, read and write of the same
+// file, and walking every field of every record through the get operations, as the drawing
+// loops do.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
@@ -45,20 +49,79 @@ void fill_full_cell(ObjectStore& s) {
     }
 }
 
-// A scratch folder holding FULL.BP5, made once per run.
+// A scratch folder holding FULL.BP5, made once per run. It lies on a memory file system when
+// the machine has one (/dev/shm), where the flush to disk of a save costs nothing, so that a
+// save is timed without its fsync against a plain write of the same bytes.
 const std::string& full_cell_folder() {
     static std::string folder = [] {
-        char name[] = "/tmp/zota_bench_store_XXXXXX";
-        std::string made = mkdtemp(name) ? name : "/tmp";
+        char shm[] = "/dev/shm/zota_bench_store_XXXXXX";
+        char tmp[] = "/tmp/zota_bench_store_XXXXXX";
+        const char* made = mkdtemp(shm);
+        if (!made) made = mkdtemp(tmp);
+        const std::string name = made ? made : "/tmp";
         ObjectStore s;
         CellDirectory d;
         CellFiles files(s, d);
         fill_full_cell(s);
-        require(files.write_geometry(made + "/", "FULL") == 0);
-        return made;
+        require(files.write_geometry(name + "/", "FULL") == 0);
+        return name;
     }();
     return folder;
 }
+
+std::string full_cell_bytes() {
+    std::string bytes;
+    std::FILE* f = std::fopen((full_cell_folder() + "/FULL.BP5").c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(f);
+    return bytes;
+}
+
+// The plain file operations a load and a save are measured against, on the same file.
+bool copy_file(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                      ec);
+}
+std::size_t read_file(const std::string& path, std::vector<char>& into) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    const std::size_t got = std::fread(into.data(), 1, into.size(), f);
+    std::fclose(f);
+    return got;
+}
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void BM_CopyFullCellFile(benchmark::State& state) {
+    const std::string folder = full_cell_folder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(copy_file(folder + "/FULL.BP5", folder + "/COPY.BP5"));
+}
+BENCHMARK(BM_CopyFullCellFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFullCellFile(benchmark::State& state) {
+    const std::string path = full_cell_folder() + "/FULL.BP5";
+    std::vector<char> buffer(full_cell_bytes().size() + 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_file(path, buffer));
+}
+BENCHMARK(BM_ReadFullCellFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFullCellFile(benchmark::State& state) {
+    const std::string path = full_cell_folder() + "/WRITTEN.BP5";
+    const std::string bytes = full_cell_bytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write_file(path, bytes));
+}
+BENCHMARK(BM_WriteFullCellFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullCell(benchmark::State& state) {
     const std::string prefix = full_cell_folder() + "/";
@@ -84,7 +147,8 @@ void BM_LoadFullCellExtractor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullCellExtractor)->Unit(benchmark::kMillisecond);
 
-// Saving includes the flush to disk of the atomic replacement.
+// A save is an atomic replacement: a temporary file, the records, the flush (free on a memory
+// file system) and the rename.
 void BM_SaveFullCell(benchmark::State& state) {
     const std::string prefix = full_cell_folder() + "/";
     ObjectStore s;
@@ -97,6 +161,41 @@ void BM_SaveFullCell(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveFullCell)->Unit(benchmark::kMillisecond);
+
+// The five side by side, each round timing one of each, with the ratios as counters: load
+// over copy and over read, save over write.
+void BM_LoadAndSaveBesideFileOperations(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string folder = full_cell_folder();
+    const std::string bytes = full_cell_bytes();
+    std::vector<char> buffer(bytes.size() + 1);
+    ObjectStore s;
+    CellDirectory d;
+    CellFiles files(s, d);
+    double copy = 0, read = 0, write = 0, load = 0, save = 0;
+    auto timed = [](double& total, auto&& step) {
+        const auto start = Clock::now();
+        step();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        timed(copy, [&] { copy_file(folder + "/FULL.BP5", folder + "/COPY.BP5"); });
+        timed(read, [&] { read_file(folder + "/FULL.BP5", buffer); });
+        timed(write, [&] { write_file(folder + "/WRITTEN.BP5", bytes); });
+        timed(load, [&] { require(files.read_geometry(folder + "/", "FULL", false) == 0); });
+        timed(save, [&] { require(files.write_geometry(folder + "/", "SAVED") == 0); });
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = 1000 * copy / n;
+    state.counters["read_ms"] = 1000 * read / n;
+    state.counters["write_ms"] = 1000 * write / n;
+    state.counters["load_ms"] = 1000 * load / n;
+    state.counters["save_ms"] = 1000 * save / n;
+    state.counters["load/copy"] = load / copy;
+    state.counters["load/read"] = load / read;
+    state.counters["save/write"] = save / write;
+}
+BENCHMARK(BM_LoadAndSaveBesideFileOperations)->Unit(benchmark::kMillisecond);
 
 // Every field of every record through get: 5 x 32,760 + 3 x 16,368 + 4 x 65,472 gets.
 void field_walk(benchmark::State& state, ObjectStore& s) {

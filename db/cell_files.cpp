@@ -1,8 +1,10 @@
 #include "db/cell_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "db/atomic_file.h"
@@ -13,7 +15,7 @@ namespace zota {
 
 namespace {
 
-constexpr int read_buffer_bytes = 1 << 16;
+constexpr std::size_t read_chunk_bytes = 1 << 16;
 constexpr std::uint8_t zeros[box_bytes] = {};
 
 // Names reach the file system only when they cannot leave the folder.
@@ -27,67 +29,109 @@ bool usable_file_name(const std::string& name) {
     return true;
 }
 
-// Exact reads from a file or from bytes in memory; a record cut short counts as the end.
+// The bytes of a cell file, a window at a time: from a file in chunks of read_chunk_bytes
+// (or, for a stream that others go on reading, exactly what is asked for), or from bytes in
+// memory. The readers scan whole runs of records in the window instead of asking for each.
 class ByteSource {
   public:
-    explicit ByteSource(std::FILE* file) : file_(file) {}
-    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool read(std::uint8_t* out, std::size_t n) {
-        if (file_) {
-            std::size_t got = std::fread(out, 1, n, file_);
-            if (got == n) return true;
-            if (std::ferror(file_)) error_ = true;
-            return false;
-        }
-        if (size_ - at_ < n) {
-            at_ = size_;
-            return false;
-        }
-        std::memcpy(out, data_ + at_, n);
-        at_ += n;
-        return true;
+    enum class Reading { chunks, exact };
+    ByteSource(std::FILE* file, Reading reading)
+        : file_(file), exact_(reading == Reading::exact), buffer_(new std::uint8_t[capacity()]) {
+        data_ = buffer_.get();
     }
+    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    // Makes at least n bytes (n at most box_bytes) available at data(), unless the end
+    // comes first; returns the bytes available.
+    std::size_t fill(std::size_t n) {
+        std::size_t left = size_ - at_;
+        if (left >= n || !file_ || ended_) return left;
+        std::uint8_t* buffer = buffer_.get();
+        std::memmove(buffer, buffer + at_, left);
+        at_ = 0;
+        size_ = left;
+        const std::size_t want = exact_ ? n - left : capacity() - left;
+        const std::size_t got = std::fread(buffer + left, 1, want, file_);
+        size_ += got;
+        if (got < want) {
+            ended_ = true;
+            if (std::ferror(file_)) error_ = true;
+        }
+        return size_;
+    }
+    const std::uint8_t* data() const { return data_ + at_; }
+    void consume(std::size_t n) { at_ += n; }
     bool error() const { return error_; }
 
   private:
+    std::size_t capacity() const { return exact_ ? box_bytes : read_chunk_bytes; }
     std::FILE* file_ = nullptr;
+    bool exact_ = false;
+    bool ended_ = false;
+    bool error_ = false;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t at_ = 0;
-    bool error_ = false;
 };
 
-// Reads one section of `file_bytes` records, handing each to `take` until `limit` have been
-// taken; further records are read over up to the section's end, so that the next section
-// starts at its own first record. False when `take` refused a record (the section stops
-// there). The record size is a constant, so that every copy of a record is a few moves.
+// Reads one section of `file_bytes` records: `take(records, k)` receives runs of k records
+// in file order (as the bytes lie in the window) until `limit` have been taken and returns
+// false to stop the section. Further records are read over up to the section's end, so that
+// the next section starts at its own first record; a record cut short by the end of the
+// file is dropped and ends the section. False when `take` refused.
 template <std::size_t file_bytes, class Take>
 bool read_records(ByteSource& in, int limit, Take take) {
-    static_assert(file_bytes <= box_bytes, "the largest record fits");
-    std::uint8_t record[file_bytes];
-    int taken = 0;
-    while (in.read(record, file_bytes)) {
-        if (load_u16(record) == 0) return true;
-        if (taken >= limit) continue;
-        if (!take(record)) return false;
-        ++taken;
+    static_assert(file_bytes <= box_bytes, "a record fits in any window");
+    std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+    for (;;) {
+        const std::size_t available = in.fill(file_bytes);
+        if (available < file_bytes) {
+            in.consume(available);
+            return true;
+        }
+        const std::uint8_t* at = in.data();
+        const std::size_t whole = available / file_bytes;
+        std::size_t records = 0;
+        while (records < whole && load_u16(at + records * file_bytes) != 0)
+            ++records;
+        const std::size_t kept = std::min(records, room);
+        if (kept > 0 && !take(at, kept)) return false;
+        room -= kept;
+        if (records < whole) {
+            in.consume((records + 1) * file_bytes);
+            return true;
+        }
+        in.consume(records * file_bytes);
     }
-    return true;
 }
 
 // Reads one section of a kind into the store after its first `count` records, up to the
-// kind's capacity. False when a page could not be had; `count` then holds the records read
-// so far.
+// kind's capacity, page run by page run. False when a page could not be had; `count` then
+// holds the records read so far.
 template <std::size_t file_bytes>
 bool read_section(ObjectStore& store, PageKind kind, int list, int& count, ByteSource& in) {
     const auto size = static_cast<std::size_t>(store.record_bytes(kind));
+    const int per_page = store.records_per_page(kind);
     return read_records<file_bytes>(
-        in, store.capacity(kind) - count, [&](const std::uint8_t* record) {
-            std::uint8_t* to = store.record_address(kind, count + 1, list);
-            if (!to) return false;
-            std::memcpy(to, record, file_bytes);
-            if (size > file_bytes) std::memset(to + file_bytes, 0, size - file_bytes);
-            ++count;
+        in, store.capacity(kind) - count, [&](const std::uint8_t* records, std::size_t k) {
+            while (k > 0) {
+                std::uint8_t* to = store.record_address(kind, count + 1, list);
+                if (!to) return false;
+                const std::size_t run =
+                    std::min(k, static_cast<std::size_t>(per_page - count % per_page));
+                if (size == file_bytes) {
+                    std::memcpy(to, records, run * file_bytes);
+                } else {
+                    for (std::size_t r = 0; r < run; ++r) {
+                        std::memcpy(to + r * size, records + r * file_bytes, file_bytes);
+                        std::memset(to + r * size + file_bytes, 0, size - file_bytes);
+                    }
+                }
+                records += run * file_bytes;
+                count += static_cast<int>(run);
+                k -= run;
+            }
             return true;
         });
 }
@@ -146,10 +190,12 @@ int read_geometry_from(ObjectStore& store, ByteSource& in, bool append) {
     return pages && !in.error() ? 0 : 1;
 }
 
+// The reader keeps its own window, so the stream needs none: each chunk goes straight from
+// the system into the window.
 std::FILE* open_for_reading(const std::string& path) {
     NamedOpen opened = NamedOpen::ok;
     std::FILE* f = open_named_file(path, opened);
-    if (f) std::setvbuf(f, nullptr, _IOFBF, read_buffer_bytes);
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
 
@@ -175,7 +221,7 @@ int read_through_cache(const CellFileCache::Bytes& b, FromBytes from_bytes, From
 int read_instances_file(ObjectStore& store, const std::string& path, int list, int keep) {
     std::FILE* f = open_for_reading(path);
     if (!f) return 1;
-    ByteSource in(f);
+    ByteSource in(f, ByteSource::Reading::chunks);
     int result = read_instances_from(store, in, list, keep);
     if (std::fclose(f) != 0) result = 1;
     return result;
@@ -184,15 +230,23 @@ int read_instances_file(ObjectStore& store, const std::string& path, int list, i
 int read_geometry_file(ObjectStore& store, const std::string& path, bool append) {
     std::FILE* f = open_for_reading(path);
     if (!f) return 1;
-    ByteSource in(f);
+    ByteSource in(f, ByteSource::Reading::chunks);
     int result = read_geometry_from(store, in, append);
     if (std::fclose(f) != 0) result = 1;
     return result;
 }
 
+// A cell file goes out in chunks of read_chunk_bytes, not a system call per page run.
+bool open_for_writing(AtomicFile& out, const std::string& path) {
+    if (!out.open(path)) return false;
+    std::setvbuf(out.stream(), nullptr, _IOFBF, read_chunk_bytes);
+    return true;
+}
+
 // Writes records 1..count of a kind as their file bytes, then the zero terminator of
 // `terminator` bytes. Runs within one page go out in one write when the records are the
 // file bytes themselves.
+
 bool write_section(AtomicFile& out, ObjectStore& store, PageKind kind, int list, int count,
                    int file_bytes, int terminator) {
     const int size = store.record_bytes(kind);
@@ -424,8 +478,8 @@ int CellFiles::write_instances(const std::string& prefix, const std::string& nam
                                FileTransaction* into) {
     if (!usable_file_name(name) || !store_.valid_list(list)) return 1;
     AtomicFile out;
-    if (!out.open(instances_file_name(prefix, name))) return 1;
     const std::string path = instances_file_name(prefix, name);
+    if (!open_for_writing(out, path)) return 1;
     cache.forget(path);
     if (!write_section(out, store_, PageKind::instance, list,
                        store_.instance_count[static_cast<std::size_t>(list)], instance_bytes,
@@ -442,7 +496,7 @@ int CellFiles::write_geometry(const std::string& prefix, const std::string& name
                               FileTransaction* into) {
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
-    if (!out.open(geometry_file_name(prefix, name))) return 1;
+    if (!open_for_writing(out, geometry_file_name(prefix, name))) return 1;
     bool ok =
         write_section(out, store_, PageKind::box, 0, store_.box_count, box_bytes, box_bytes) &&
         write_section(out, store_, PageKind::path, 0, store_.path_count, path_bytes, path_bytes) &&
@@ -654,16 +708,20 @@ int CellFiles::restore_active_cell(int active_cell) {
 
 bool read_geometry_records(std::FILE* file, const GeometryLimits& limits,
                            const std::function<void(PageKind, const std::uint8_t*)>& take) {
-    ByteSource in(file);
-    const auto hand_over = [&](PageKind kind) {
-        return [&take, kind](const std::uint8_t* record) {
-            take(kind, record);
+    // The caller may go on reading the stream after the geometry: nothing past it is read.
+    ByteSource in(file, ByteSource::Reading::exact);
+    const auto hand_over = [&](PageKind kind, std::size_t file_bytes) {
+        return [&take, kind, file_bytes](const std::uint8_t* records, std::size_t k) {
+            for (std::size_t r = 0; r < k; ++r)
+                take(kind, records + r * file_bytes);
             return true;
         };
     };
-    read_records<box_bytes>(in, limits.boxes, hand_over(PageKind::box));
-    if (!in.error()) read_records<path_bytes>(in, limits.paths, hand_over(PageKind::path));
-    if (!in.error()) read_records<vertex_bytes>(in, limits.vertices, hand_over(PageKind::vertex));
+    read_records<box_bytes>(in, limits.boxes, hand_over(PageKind::box, box_bytes));
+    if (!in.error())
+        read_records<path_bytes>(in, limits.paths, hand_over(PageKind::path, path_bytes));
+    if (!in.error())
+        read_records<vertex_bytes>(in, limits.vertices, hand_over(PageKind::vertex, vertex_bytes));
     return !in.error();
 }
 

@@ -124,6 +124,13 @@ inline constexpr std::int32_t small_int_limit = 32767;
 std::int32_t to_coordinate(double value);
 // The same for 16-bit values, limited to -32,767..32,767.
 std::int32_t to_small_int(double value);
+// A result of 64-bit coordinate arithmetic as a stored 32-bit field: values beyond the 32-bit
+// range (only reachable from coordinates far outside the world) give its nearest end.
+constexpr std::int32_t saturate_i32(std::int64_t value) {
+    return value > INT32_MAX   ? INT32_MAX
+           : value < INT32_MIN ? INT32_MIN
+                               : static_cast<std::int32_t>(value);
+}
 
 // ---- Field selectors (get_box(field, n) and siblings) -----------------------------------
 

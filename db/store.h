@@ -427,6 +427,8 @@ class ObjectStore {
         return reach_slow(table, static_cast<int>(page), slot);
     }
     std::uint8_t* reach_slow(PageTable& table, int page, std::uint32_t slot);
+    // True when repair_chains would cut nothing (checked without walking the chains).
+    bool chains_sound();
     [[nodiscard]] bool ensure_table_page(PageTable& table, int page);
     [[nodiscard]] bool release_in(PageTable& table);
     void free_table(PageTable& table);

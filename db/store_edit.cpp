@@ -228,7 +228,24 @@ void ObjectStore::clean_up(bool progress) {
     report(old_vertices);
 }
 
+bool ObjectStore::chains_sound() {
+    // Every link in 1..vertex_count and no vertex linked to twice (from a path or a vertex):
+    // then no walk from a path's first vertex can leave the vertices, loop or meet another
+    // chain, so there is nothing to cut. Two passes in record order, no walking.
+    std::vector<std::uint8_t> linked(static_cast<std::size_t>(vertex_count) + 1, 0);
+    bool sound = true;
+    auto link = [&](std::int32_t v) {
+        if (v == 0) return;
+        if (v > vertex_count || linked[static_cast<std::size_t>(v)]++) sound = false;
+    };
+    if (for_each_path([&](int, PathRef p) { link(p.first_vertex()); }) != path_count) return false;
+    if (for_each_vertex_record([&](int, VertexRef v) { link(v.next()); }) != vertex_count)
+        return false;
+    return sound;
+}
+
 int ObjectStore::repair_chains() {
+    if (chains_sound()) return 0;
     std::vector<bool> taken(static_cast<std::size_t>(vertex_count) + 1, false);
     int cut = 0;
     for (int n = 1; n <= path_count; ++n) {

@@ -10,6 +10,7 @@
 #include "drc/program.h"
 #include "drc/summary.h"
 #include "platform/host_checks.h"
+#include "platform/system.h"
 
 namespace zota::drc {
 
@@ -101,13 +102,13 @@ int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     checker.threads = default_thread_count();
     for (const std::string& word : words) {
         if (word.rfind("--threads=", 0) == 0) {
-            const long n = read_count(word.substr(10));
+            const int n = sys::thread_count_of(word.c_str() + 10);
             if (n < 1) {
                 std::fprintf(stderr, "zotadrc: '%s' needs a number of threads from 1 up\n",
                              word.c_str());
                 return batch_failed;
             }
-            checker.threads = static_cast<int>(n > 1024 ? 1024 : n);
+            checker.threads = n;
             continue;
         }
         const std::string problem = apply_override(word, checker.setup);

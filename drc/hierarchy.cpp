@@ -25,11 +25,6 @@ const char* fatal_message(FatalError error) {
     }
 }
 
-Point64 Transform::apply(std::int64_t x, std::int64_t y) const {
-    const OrientedPoint<std::int64_t> p = orient_point(orientation, x, y);
-    return {p.x + dx, p.y + dy};
-}
-
 Transform Transform::after(const Transform& inner) const {
     Transform t;
     t.orientation = compose_orientations(orientation, inner.orientation);

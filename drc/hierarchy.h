@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "db/cell_directory.h"
+#include "db/records.h"
 #include "db/store.h"
 #include "drc/map.h"
 #include "drc/map_ops.h"
@@ -53,7 +54,10 @@ struct LayerSet {
 struct Transform {
     int orientation = 0;
     std::int64_t dx = 0, dy = 0;
-    Point64 apply(std::int64_t x, std::int64_t y) const;
+    Point64 apply(std::int64_t x, std::int64_t y) const {
+        const OrientedPoint<std::int64_t> p = orient_point(orientation, x, y);
+        return {p.x + dx, p.y + dy};
+    }
     // This transform applied after `inner`.
     Transform after(const Transform& inner) const;
 };

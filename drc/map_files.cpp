@@ -48,9 +48,34 @@ void MapFileStore::forget() {
     entries_.clear();
 }
 
+void MapFileStore::adopt(const std::string& file, std::unique_ptr<Map>& map) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry& entry = entries_[file];
+    std::swap(entry.map, map);
+    entry.dirty = true;
+}
+
+std::unique_ptr<Map> MapPool::take() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_.empty()) {
+            std::unique_ptr<Map> map = std::move(free_.back());
+            free_.pop_back();
+            return map;
+        }
+    }
+    return allocate_map();
+}
+
+void MapPool::give(std::unique_ptr<Map> map) {
+    if (!map) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(map));
+}
+
 void TileMapFiles::write(std::string_view name, const Map& map) {
     std::unique_ptr<Map>& held = written_[map_file_name(name)];
-    if (!held) held = allocate_map();
+    if (!held) held = pool_ ? pool_->take() : allocate_map();
     if (held) copy_map(*held, map);
 }
 
@@ -62,11 +87,12 @@ bool TileMapFiles::read(std::string_view name, Map& map) {
 }
 
 void TileMapFiles::merge_into(MapFileStore& store) {
-    for (const auto& [file, map] : written_) {
-        // File names here are "ZOTADR" + name + ".MAP"; the store wants the name back.
-        const std::string name = file.substr(6, file.size() - 10);
-        store.write(name, *map);
+    for (auto& [file, map] : written_) {
+        if (!map) continue;
+        store.adopt(file, map);
+        if (pool_) pool_->give(std::move(map));
     }
+    written_.clear();
 }
 
 }  // namespace zota::drc

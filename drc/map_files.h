@@ -26,6 +26,9 @@ class MapFileStore : public MapFiles {
     [[nodiscard]] std::vector<std::string> flush();
     // Forgets what is held (after flush): the next read goes to the folder again.
     void forget();
+    // Takes `map` as the map of file `file` (a name as map_file_name makes it); `map` gets the
+    // one held before, or null.
+    void adopt(const std::string& file, std::unique_ptr<Map>& map);
 
   private:
     struct Entry {
@@ -36,20 +39,38 @@ class MapFileStore : public MapFiles {
     std::map<std::string, Entry> entries_;  // by file name
 };
 
+// Maps passed round between the tiles of a run on several threads, so that tiles neither
+// allocate nor free them: in a busy run that would cost a system call and a round of
+// interrupts of the other threads now and then, on the thread that takes the tiles in order.
+class MapPool {
+  public:
+    // A map of any content, or a new one; null when memory cannot be had.
+    std::unique_ptr<Map> take();
+    void give(std::unique_ptr<Map> map);
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Map>> free_;
+};
+
 // The map files as one tile of a check run on several threads sees them: what the tile writes
 // stays with it until the run takes the tile's results in tile order (merge_into); reads of
 // names the tile has not written go to the shared store (the checks run this way never do).
 class TileMapFiles : public MapFiles {
   public:
-    explicit TileMapFiles(MapFileStore& shared) : shared_(shared) {}
+    // Maps come from `pool` when given (and go back to it from the store), else from the heap.
+    explicit TileMapFiles(MapFileStore& shared, MapPool* pool = nullptr)
+        : shared_(shared), pool_(pool) {}
     void write(std::string_view name, const Map& map) override;
     [[nodiscard]] bool read(std::string_view name, Map& map) override;
-    // Hands every map written by the tile to `store`, in the order of their names.
+    // Hands every map written by the tile to `store`, in the order of their names (the maps
+    // themselves: the store's earlier maps go to the pool).
     void merge_into(MapFileStore& store);
     void clear() { written_.clear(); }
 
   private:
     MapFileStore& shared_;
+    MapPool* pool_;
     std::map<std::string, std::unique_ptr<Map>> written_;
 };
 

@@ -1,13 +1,33 @@
 #pragma once
-// The operations of the map registers, on whole 64-bit words. Each gives exactly the pixels of
-// the 16-bit band form the maps are defined by: moving a map one column carries one bit between
+// The operations of the map registers, on whole words. Each gives exactly the pixels of the
+// 16-bit band form the maps are defined by: moving a map one column carries one bit between
 // neighbouring words, moving it one row is a row copy, and pixels beyond the map count as
 // clear.
+//
+// Two forms give the same pixels: one on 64-bit words (any processor) and one on the widest
+// vectors the processor has (SSE2, AVX2 or AVX-512: 2, 4 or 8 words at a time,
+// drc/map_kernels.h), which is chosen at start-up. The vector form also grows EXPR and EXPRS
+// without copying the start of every step.
+#include <cstdint>
 #include <functional>
 
 #include "drc/map.h"
 
 namespace zota::drc {
+
+enum class MapPath : std::uint8_t { words64, sse2, avx2, avx512 };
+inline constexpr MapPath all_map_paths[] = {MapPath::words64, MapPath::sse2, MapPath::avx2,
+                                            MapPath::avx512};
+// "64-bit words", "SSE2", "AVX2", "AVX-512".
+const char* map_path_name(MapPath path);
+// Built into this program and supported by this processor (64-bit words always are).
+bool map_path_available(MapPath path);
+// The widest available: what the operators use unless told otherwise.
+MapPath widest_map_path();
+MapPath current_map_path();
+// Makes the operators use `path` from now on (tests and benchmarks compare the forms); not
+// while operators run on other threads. False, and nothing changed, when it is not available.
+[[nodiscard]] bool use_map_path(MapPath path);
 
 // Polled between the passes of the long operations; true when the run is to stop (Esc, Ctrl+C).
 using AbortPoll = std::function<bool()>;

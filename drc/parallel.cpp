@@ -3,12 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "drc/check_language.h"
+#include "platform/system.h"
 
 namespace zota::drc {
 
@@ -34,18 +34,26 @@ class RecordingHost : public TileHost {
     TileOutcome& outcome_;
 };
 
+// Waking a sleeping thread costs a system call and, on a virtual machine, an interrupt of
+// another processor: more than a tile's own work when it happens for every tile. So workers
+// are woken only when there is room for all of them to go on, and the taking thread only when
+// the tile it waits for is finished.
 struct Shared {
     std::mutex mutex;
-    std::condition_variable finished;  // a tile was finished
-    std::condition_variable room;      // a tile was taken, so workers may run further ahead
+    std::condition_variable finished;  // the tile being waited for was finished
+    std::condition_variable room;      // tiles were taken, so workers may run further ahead
     TileWindow next_window;
     bool windows_left = true;
     long next_index = 0;
     long taken = 0;  // tiles handed to emit
     long ahead = 1;
+    int threads = 1;
+    int waiting_for_room = 0;
+    bool waiting_for_tile = false;
     std::map<long, TileWindow> issued;  // windows of tiles started and not yet taken
     std::map<long, TileOutcome> ready;
     std::atomic<bool> stop{false};
+    MapPool pool;
 };
 
 std::unique_ptr<Registers> copy_registers(const Registers& from) {
@@ -68,10 +76,12 @@ void worker(const ParallelJob& job, Shared& shared) {
         bool last = false;
         {
             std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.room.wait(lock, [&] {
-                return shared.stop.load() || !shared.windows_left ||
-                       shared.next_index < shared.taken + shared.ahead;
-            });
+            while (!(shared.stop.load() || !shared.windows_left ||
+                     shared.next_index < shared.taken + shared.ahead)) {
+                ++shared.waiting_for_room;
+                shared.room.wait(lock);
+                --shared.waiting_for_room;
+            }
             if (shared.stop.load() || !shared.windows_left) return;
             index = shared.next_index++;
             window = shared.next_window;
@@ -83,7 +93,7 @@ void worker(const ParallelJob& job, Shared& shared) {
         TileOutcome outcome;
         outcome.index = index;
         outcome.window = window;
-        outcome.files = std::make_unique<TileMapFiles>(*job.maps);
+        outcome.files = std::make_unique<TileMapFiles>(*job.maps, &shared.pool);
         if (!have_maps) {
             outcome.end = TileEnd::fatal;
             outcome.fatal = FatalError::maps_memory;
@@ -97,7 +107,7 @@ void worker(const ParallelJob& job, Shared& shared) {
         }
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.ready.emplace(index, std::move(outcome));
-        shared.finished.notify_all();
+        if (shared.waiting_for_tile && index == shared.taken) shared.finished.notify_one();
     }
 }
 
@@ -105,10 +115,12 @@ void worker(const ParallelJob& job, Shared& shared) {
 
 TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>& poll_abort,
                             const std::function<bool(TileOutcome&)>& emit, TileWindow& resume) {
+    sys::keep_freed_memory();
     Shared shared;
     shared.next_window = job.first;
     const int threads = job.threads < 1 ? 1 : job.threads;
     shared.ahead = 8L * threads;
+    shared.threads = threads;
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i)
@@ -134,7 +146,9 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
             shared.ready.erase(shared.taken);
             shared.issued.erase(shared.taken);
             ++shared.taken;
-            shared.room.notify_all();
+            if (shared.waiting_for_room > 0 &&
+                shared.next_index + shared.threads <= shared.taken + shared.ahead)
+                shared.room.notify_all();
             lock.unlock();
             const bool go_on = emit(outcome);
             lock.lock();
@@ -149,7 +163,9 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
             continue;
         }
         if (!shared.windows_left && shared.taken == shared.next_index) break;
+        shared.waiting_for_tile = true;
         shared.finished.wait_for(lock, std::chrono::milliseconds(20));
+        shared.waiting_for_tile = false;
         if (aborted()) break;
     }
     shared.stop.store(true);
@@ -161,12 +177,7 @@ TilesEnd run_tiles_parallel(const ParallelJob& job, const std::function<bool()>&
 }
 
 int default_thread_count() {
-    if (const char* text = std::getenv("ZOTADRC_THREADS")) {
-        const long n = read_count(text);
-        if (n >= 1) return static_cast<int>(n > 1024 ? 1024 : n);
-    }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
+    return sys::default_thread_count("ZOTADRC_THREADS");
 }
 
 }  // namespace zota::drc

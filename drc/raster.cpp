@@ -21,8 +21,12 @@ RealPoint to_pixels(const Point64& p, const PixelFrame& frame) {
             (static_cast<double>(p.y) - frame.wb) / frame.wmlt};
 }
 
+// round_half_away of v clamped into [0, 639], without the call: inside the map a value is
+// rounded by adding 0.5 and truncating; NaN, which the clamp leaves as it is, rounds to 0.
 int clamp_round(double v) {
-    return round_half_away(std::clamp(v, 0.0, last_pixel));
+    if (!(v >= 0)) return 0;
+    if (v > last_pixel) v = last_pixel;
+    return static_cast<int>(v + 0.5);
 }
 
 void append(PixelOutline& out, RealPoint p) {
@@ -148,8 +152,24 @@ void fill_box(Point64 a, Point64 b, const PixelFrame& frame, Map& m, Map* overla
     if (x0 >= x1) return;
     Word drawn[row_words] = {};
     set_span(drawn, x0, x1);
-    for (int y = y0; y < y1; ++y)
-        apply_row(m, overlap, y, drawn);
+    // Only the words the span covers change, word column by word column: most boxes lie
+    // within one or two.
+    const int first = x0 >> 6;
+    const int last = (x1 - 1) >> 6;
+    for (int w = first; w <= last; ++w) {
+        const Word mask = drawn[w];
+        Word* at = m.row(y0) + w;
+        if (overlap) {
+            Word* over = overlap->row(y0) + w;
+            for (int y = y0; y < y1; ++y, at += row_words, over += row_words) {
+                *over |= mask & *at;
+                *at |= mask;
+            }
+        } else {
+            for (int y = y0; y < y1; ++y, at += row_words)
+                *at |= mask;
+        }
+    }
 }
 
 }  // namespace zota::drc

@@ -86,7 +86,17 @@ int run_batch(const std::vector<std::string>& overrides) {
     Setup setup = default_setup();
     // A missing setup file leaves the defaults.
     static_cast<void>(read_setup_file(setup_file_name, setup));
+    int threads = sys::default_thread_count("ZOTACIR_THREADS");
     for (const std::string& word : overrides) {
+        if (word.rfind("--threads=", 0) == 0) {
+            threads = sys::thread_count_of(word.c_str() + 10);
+            if (threads < 1) {
+                std::fprintf(stderr, "zotacir: '%s' needs a number of threads from 1 up\n",
+                             word.c_str());
+                return batch_failed;
+            }
+            continue;
+        }
         const std::string problem = apply_override(word, setup);
         if (!problem.empty()) {
             std::fprintf(stderr, "zotacir: %s\n", problem.c_str());
@@ -106,6 +116,7 @@ int run_batch(const std::vector<std::string>& overrides) {
     StoreCellSource source(store, drawing);
     BatchRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
+    compiler.set_threads(threads);
     if (!sys::catch_interrupt_key())
         std::fprintf(stderr, "zotacir: Ctrl+C cannot be caught; it ends the run at once\n");
     const RunStatus result = compiler.compile_cell(setup);

@@ -1,8 +1,9 @@
 #pragma once
-// The extractor without a screen: zotacir --batch [FIELD=VALUE ...] runs exactly what F10
-// runs, with ZOTACIR.SET of the current directory and the given fields put over it (the
-// setup file itself is left as it is), progress and errors on standard error, and Ctrl+C in
-// the part of ESC.
+// The extractor without a screen: zotacir --batch [--threads=N] [FIELD=VALUE ...] runs
+// exactly what F10 runs, with ZOTACIR.SET of the current directory and the given fields put
+// over it (the setup file itself is left as it is), progress and errors on standard error,
+// and Ctrl+C in the part of ESC. Circuits compile on N worker threads (default
+// ZOTACIR_THREADS, else every core).
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ constexpr int batch_clean = 0;   // completed without errors
 constexpr int batch_errors = 1;  // completed with errors
 constexpr int batch_failed = 2;  // could not run, or stopped with Ctrl+C
 
-// The batch run in the current directory; `overrides` are the FIELD=VALUE words. Returns
-// the exit status.
+// The batch run in the current directory; `overrides` are the --threads=N and FIELD=VALUE
+// words. Returns the exit status.
 int run_batch(const std::vector<std::string>& overrides);
 
 }  // namespace zota::extract

@@ -109,11 +109,11 @@ class Circuit {
     bool check_floats();
 
     // Writers; false when the run was aborted.
-    bool write_device_statements(OutputFile& cir);
-    void write_subckt_line(const std::string& cell_name, OutputFile& cir);
-    bool write_parasitic_caps(ShapeTable& table, OutputFile& cir);
+    bool write_device_statements(TextOutput& cir);
+    void write_subckt_line(const std::string& cell_name, TextOutput& cir);
+    bool write_parasitic_caps(ShapeTable& table, TextOutput& cir);
     void sort_node_list();
-    void write_node_list(OutputFile& lst);
+    void write_node_list(TextOutput& lst);
 
     // The texts of a text layer around the current instance (all_count 0) or outside the
     // placed extents of all instances (all_count = their number), joined as the writers use
@@ -139,7 +139,7 @@ class Circuit {
     PlacedExtent placed_extent(const Instance& instance) const;
     const std::string& cell_name(const Instance& instance) const;
     bool is_global_symbol(const Instance& instance) const;
-    void wrap_item(OutputFile& out, int& running, int length) const;
+    void wrap_item(TextOutput& out, int& running, int length) const;
     void index_connectors();
     std::string where(const char* format, const std::string& name, IntPoint p) const;
 

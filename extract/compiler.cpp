@@ -1,12 +1,16 @@
 #include "extract/compiler.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "db/cell_directory.h"
 #include "db/named_file.h"
 #include "db/text_lines.h"
-#include "extract/node_passes.h"
-#include "extract/shapes.h"
 #include "platform/printer_names.h"
 #include "platform/system.h"
 
@@ -16,7 +20,70 @@ namespace {
 
 constexpr const char* error_list_name = "ZOTACIR.ERR";
 constexpr int global_symbol_capacity = 15;
-constexpr long counts_pause_ticks = 100;
+
+bool is_file_text(CircuitEvent::Kind kind) {
+    return kind == CircuitEvent::Kind::error_list || kind == CircuitEvent::Kind::node_list ||
+           kind == CircuitEvent::Kind::circuit_file;
+}
+
+// A circuit's events as it compiles on a worker, for the calling thread to take in batches.
+// The worker wakes the taker only for a batch worth its while or at the end (a wake-up costs
+// more than playing many events); the taker looks again now and then in any case, so that
+// progress keeps showing. Text for one file written in a row is kept as one event.
+class CircuitQueue : public CircuitSink {
+  public:
+    explicit CircuitQueue(const std::atomic<bool>& stop) : stop_(stop) {}
+
+    bool take(CircuitEvent&& event) override {
+        const bool poll = event.kind == CircuitEvent::Kind::poll;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (is_file_text(event.kind) && !events_.empty() && events_.back().kind == event.kind)
+            events_.back().text += event.text;
+        else
+            events_.push_back(std::move(event));
+        if (waiting_ && events_.size() >= batch) ready_.notify_one();
+        return poll && stop_.load(std::memory_order_relaxed);
+    }
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+        if (waiting_) ready_.notify_one();
+    }
+    // The events so far into `out` (emptied first), after waiting while there are few and the
+    // circuit goes on; false once the circuit is finished and every event taken.
+    bool next(std::vector<CircuitEvent>& out) {
+        out.clear();
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!finished_ && events_.size() < batch) {
+            waiting_ = true;
+            const bool timed_out =
+                ready_.wait_for(lock, std::chrono::milliseconds(50)) == std::cv_status::timeout;
+            waiting_ = false;
+            if (timed_out && !events_.empty()) break;
+        }
+        out.swap(events_);
+        return !out.empty() || !finished_;
+    }
+
+  private:
+    static constexpr std::size_t batch = 256;
+    const std::atomic<bool>& stop_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<CircuitEvent> events_;
+    bool waiting_ = false;
+    bool finished_ = false;
+};
+
+// Plays a circuit's events on the calling thread as they come: the run in one thread.
+class LiveSink : public CircuitSink {
+  public:
+    explicit LiveSink(Compiler& compiler) : compiler_(compiler) {}
+    bool take(CircuitEvent&& event) override { return !compiler_.play(event); }
+
+  private:
+    Compiler& compiler_;
+};
 
 }  // namespace
 
@@ -44,46 +111,9 @@ bool Compiler::poll_abort() {
     return abort_requested_;
 }
 
-void Compiler::counts_changed() {
-    if (passes_) {
-        counts_.named = passes_->named_count();
-        counts_.virtual_nodes = passes_->virtual_count();
-    }
-    show_counts();
-}
-
-void Compiler::show_counts() {
-    if (circuit_state_) {
-        counts_.connectors = static_cast<int>(circuit_state_->connectors().size());
-    }
-    display_.show_counts(counts_);
-}
-
 bool Compiler::composite(int cell) const {
     return cell >= 1 && static_cast<std::size_t>(cell) <= cells_.size() &&
            cells_[static_cast<std::size_t>(cell - 1)].instance_total != 0;
-}
-
-bool Compiler::load_geometry_reported(int cell, CellGeometry& out) {
-    if (source_.load_geometry(cell, out)) return true;
-    if (!load_reported_[static_cast<std::size_t>(cell)]) {
-        load_reported_[static_cast<std::size_t>(cell)] = 1;
-        error("Unable to Load File(s) of " + cells_[static_cast<std::size_t>(cell - 1)].name,
-              ErrorStyle::normal);
-    }
-    return false;
-}
-
-const std::vector<ConnectorText>& Compiler::connector_texts_of(int cell) {
-    const auto k = static_cast<std::size_t>(cell);
-    if (!connector_cached_[k]) {
-        CellGeometry geometry;
-        // A cell that cannot be loaded is reported once and has no connectors.
-        static_cast<void>(load_geometry_reported(cell, geometry));
-        connector_cache_[k] = connector_texts(geometry, settings_.connector_layer);
-        connector_cached_[k] = 1;
-    }
-    return connector_cache_[k];
 }
 
 void Compiler::find_global_symbols() {
@@ -96,8 +126,8 @@ void Compiler::find_global_symbols() {
         CellGeometry geometry;
         // A rank-1 cell whose file is missing is reported when a circuit uses it.
         if (!source_.load_geometry(static_cast<int>(k), geometry)) continue;
-        connector_cache_[k] = connector_texts(geometry, settings_.connector_layer);
-        connector_cached_[k] = 1;
+        reader_->keep_connector_texts(static_cast<int>(k),
+                                      connector_texts(geometry, settings_.connector_layer));
         for (const GeoPath& path : geometry.paths) {
             if (!is_text(path.flags) || layer_of(path.flags) != settings_.named_node_layer)
                 continue;
@@ -171,9 +201,7 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     prefix_ = v[virtual_prefix_field];
     abort_requested_ = false;
     error_count_ = 0;
-    counts_ = {};
-    connector_cache_.assign(cells_.size() + 1, {});
-    connector_cached_.assign(cells_.size() + 1, 0);
+    reader_ = std::make_unique<CellReader>(source_, cells_.size(), settings_.connector_layer);
     load_reported_.assign(cells_.size() + 1, 0);
 
     display_.begin_run();
@@ -223,7 +251,13 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
             std::vector<Instance> instances;
             if (!source_.load_instances(cell, instances))
                 error("Unable to Load File(s) of " + cell_name, ErrorStyle::normal);
-            aborted = compile_circuit(cell, instances, true) < 0;
+            steps_.clear();
+            circuits_.clear();
+            planned_.assign(cells_.size() + 1, 0);
+            plan_circuit(cell, instances, true);
+            aborted = !run_plan();
+            steps_.clear();
+            circuits_.clear();
         }
         if (aborted) {
             display_.show_aborted();
@@ -250,129 +284,169 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
     errors_of_last_run_ = error_count_;
     error_count_ = 0;
     abort_requested_ = false;
+    // The sources made for the threads go with the reader, noting a lack of memory they met.
+    reader_.reset();
     display_.end_run();
     return status;
 }
 
-int Compiler::compile_circuit(int cell, const std::vector<Instance>& instances, bool main) {
+void Compiler::plan_circuit(int cell, const std::vector<Instance>& instances, bool main) {
     const auto k = static_cast<std::size_t>(cell);
-    if (compiled_[k]) return 0;
+    if (compiled_[k] || planned_[k]) return;
     const CellRecord& record = cells_[k - 1];
-    display_.show_analyzing(record.name);
-    counts_ = {};
-    passes_ = nullptr;
-    circuit_state_ = nullptr;
+    steps_.push_back({Step::Kind::analyzing, record.name});
 
     // Every composite sub-cell first, depth first, so that each subcircuit is written
     // before the circuit that uses it. A cell may hold only cells of lower rank: an instance
     // breaking that (a damaged drawing, perhaps a cell placed in itself) is not descended,
     // which also bounds the depth.
     for (const Instance& instance : instances) {
-        if (poll_abort()) return -1;
+        steps_.push_back({Step::Kind::poll, {}});
         if (!composite(instance.cell)) continue;
         const CellRecord& sub = cells_[static_cast<std::size_t>(instance.cell - 1)];
         if (sub.rank >= record.rank) {
             char buffer[96];
             std::snprintf(buffer, sizeof buffer, "Cell %s at X=%d Y=%d has Wrong Rank",
                           sub.name.c_str(), instance.x, instance.y);
-            error(buffer, ErrorStyle::normal);
+            steps_.push_back({Step::Kind::error, buffer});
             continue;
         }
-        if (compiled_[static_cast<std::size_t>(instance.cell)]) continue;
+        const auto s = static_cast<std::size_t>(instance.cell);
+        if (compiled_[s] || planned_[s]) continue;
         std::vector<Instance> sub_instances;
-        if (!source_.load_instances(instance.cell, sub_instances))
-            error("Unable to Load File(s) of " + sub.name, ErrorStyle::normal);
-        if (compile_circuit(instance.cell, sub_instances, false) < 0) return -1;
+        if (!reader_->instances(instance.cell, sub_instances))
+            steps_.push_back({Step::Kind::error, "Unable to Load File(s) of " + sub.name});
+        plan_circuit(instance.cell, sub_instances, false);
     }
-    display_.show_analyzing(record.name);
-    if (instances.empty()) return 0;
+    steps_.push_back({Step::Kind::analyzing, record.name});
+    if (instances.empty()) return;  // a cell without instances produces no circuit
+    circuits_.push_back({cell, instances, main});
+    steps_.push_back({Step::Kind::circuit, {}, circuits_.size() - 1});
+    // Its circuit writes its subcircuit; a later placement is not compiled again.
+    if (!main) planned_[k] = 1;
+}
 
-    error_list_.write(main ? std::string("\r\n== MAIN CIRCUIT ==\r\n")
-                           : "\r\n== SUBCKT " + record.name + " ==\r\n");
-
-    Circuit circuit(cells_, global_of_cell_, global_names_, instances, settings_, *this);
-    circuit_state_ = &circuit;
-    counts_.devices = static_cast<int>(instances.size());
-    progress("Searching for Devices ...");
-    show_counts();
-    for (std::size_t n = 1; n <= instances.size(); ++n) {
-        if (poll_abort()) return -1;
-        const Instance& instance = instances[n - 1];
-        if (!circuit.known(instance)) {
-            char buffer[96];
-            std::snprintf(buffer, sizeof buffer, "Unknown Cell #%d at X=%d Y=%d", instance.cell,
-                          instance.x, instance.y);
-            error(buffer, ErrorStyle::normal);
-            continue;
+bool Compiler::play(CircuitEvent& event) {
+    switch (event.kind) {
+        case CircuitEvent::Kind::progress:
+            progress(event.text);
+            break;
+        case CircuitEvent::Kind::error:
+            error(event.text, event.style);
+            break;
+        case CircuitEvent::Kind::counts:
+            display_.show_counts(event.counts);
+            break;
+        case CircuitEvent::Kind::poll:
+            return !poll_abort();
+        case CircuitEvent::Kind::pause:
+            display_.wait(event.ticks);
+            break;
+        case CircuitEvent::Kind::error_list:
+            error_list_.write(event.text);
+            break;
+        case CircuitEvent::Kind::node_list:
+            node_list_.write(event.text);
+            break;
+        case CircuitEvent::Kind::circuit_file:
+            circuit_.write(event.text);
+            break;
+        case CircuitEvent::Kind::unreadable: {
+            const auto k = static_cast<std::size_t>(event.cell);
+            if (load_reported_[k]) break;
+            load_reported_[k] = 1;
+            error("Unable to Load File(s) of " + cells_[k - 1].name, ErrorStyle::normal);
+            break;
         }
-        circuit.collect_connectors(static_cast<int>(n), connector_texts_of(instance.cell));
+        case CircuitEvent::Kind::compiled:
+            compiled_[static_cast<std::size_t>(event.cell)] = 1;
+            break;
     }
+    return true;
+}
 
-    progress("Searching for Named Nodes ...");
-    CellGeometry geometry;
-    // A cell that cannot be loaded is reported once and compiles as an empty one.
-    static_cast<void>(load_geometry_reported(cell, geometry));
-    ShapeTable table;
-    build_shape_table(geometry, setup_->groups, table);
-    NodeNamer names{&geometry, prefix_, &global_names_};
-    NodePasses passes(table, geometry, names,
-                      {settings_.named_node_layer, settings_.check_shorts, units_per_physical_},
-                      *this);
-    passes_ = &passes;
-    passes.assign_named_nodes();
-    counts_changed();
-    if (!passes.connect_named_lines() || !passes.connect_named_areas() || poll_abort()) return -1;
-
-    progress("Searching for Virtual Nodes ...");
-    if (!passes.assign_virtual_nodes() || poll_abort()) return -1;
-    if (!passes.check_missing_nodes() || poll_abort()) return -1;
-
-    progress("Searching for Connectors ...");
-    circuit.attach(geometry, table, names);
-    circuit.collect_ports();
-    show_counts();
-
-    progress("Assigning Nodes to Connectors ...");
-    circuit.assign_connector_nodes();
-    circuit.sort_connectors();
-    circuit.assign_global_symbols();
-    const ConnectorCounts on = circuit.connector_counts();
-    counts_.on_named = on.named;
-    counts_.on_virtual = on.virtual_nodes;
-    counts_.on_global = on.global;
-    show_counts();
-    display_.wait(counts_pause_ticks);
-
-    if (settings_.check_opens && !circuit.check_opens()) return -1;
-    if (settings_.check_shorts && (!circuit.check_shorts() || poll_abort())) return -1;
-    if (settings_.check_floats && !circuit.check_floats()) return -1;
-    if (poll_abort()) return -1;
-
-    progress("Writing Device Statements ...");
-    if (main) {
-        node_list_.write("\n== MAIN CIRCUIT ==\n");
-        circuit_.write("\n* MAIN CIRCUIT\n");
-    } else {
-        compiled_[k] = 1;
-        node_list_.write("\n== SUBCKT " + record.name + " ==\n");
-        circuit.write_subckt_line(record.name, circuit_);
+bool Compiler::run_plan() {
+    // Circuits allocate and free large tables; on one thread or several, keeping them is the
+    // cheaper (and the figures of either compare).
+    sys::keep_freed_memory();
+    // With one circuit (or none) to compile there is nothing to run beside it: its pieces get
+    // every thread but the one it runs on.
+    const bool one_circuit = circuits_.size() <= 1;
+    ThreadShare share(one_circuit ? threads_ - 1 : 0);
+    const CircuitRun run{
+        cells_,    global_of_cell_, global_names_, setup_->groups,
+        settings_, prefix_,         *reader_,      threads_ > 1 ? &share : nullptr};
+    if (threads_ > 1 && !one_circuit) return run_circuits_on_threads(run);
+    LiveSink live(*this);
+    for (const Step& step : steps_) {
+        switch (step.kind) {
+            case Step::Kind::analyzing:
+                display_.show_analyzing(step.text);
+                break;
+            case Step::Kind::poll:
+                if (poll_abort()) return false;
+                break;
+            case Step::Kind::error:
+                error(step.text, ErrorStyle::normal);
+                break;
+            case Step::Kind::circuit: {
+                const PlannedCircuit& c = circuits_[step.circuit];
+                if (!compile_circuit_events(run, c.cell, c.instances, c.main, live)) return false;
+                break;
+            }
+        }
     }
-    if (!circuit.write_device_statements(circuit_)) return -1;
+    return true;
+}
 
-    if (settings_.capacitance != 0) {
-        progress("Writing Parasitic Capacitors ...");
-        if (!circuit.write_parasitic_caps(table, circuit_)) return -1;
+bool Compiler::run_circuits_on_threads(const CircuitRun& run) {
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<CircuitQueue>> queues;
+    queues.reserve(circuits_.size());
+    for (std::size_t k = 0; k < circuits_.size(); ++k)
+        queues.push_back(std::make_unique<CircuitQueue>(stop));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            const std::size_t k = next.fetch_add(1);
+            if (k >= circuits_.size() || stop.load()) break;
+            const PlannedCircuit& c = circuits_[k];
+            compile_circuit_events(run, c.cell, c.instances, c.main, *queues[k]);
+            queues[k]->finish();
+        }
+        // No circuit left for this thread: the circuits still compiling may borrow it.
+        if (run.share) run.share->give(1);
+    };
+    std::vector<std::thread> workers;
+    const std::size_t count = std::min(static_cast<std::size_t>(threads_), circuits_.size());
+    for (std::size_t k = 0; k < count; ++k)
+        workers.emplace_back(work);
+
+    // The descent and the circuits' events in order, as the run in one thread has them.
+    bool completed = true;
+    std::vector<CircuitEvent> batch;
+    for (const Step& step : steps_) {
+        if (step.kind == Step::Kind::analyzing) {
+            display_.show_analyzing(step.text);
+        } else if (step.kind == Step::Kind::poll) {
+            completed = !poll_abort();
+        } else if (step.kind == Step::Kind::error) {
+            error(step.text, ErrorStyle::normal);
+        } else {
+            CircuitQueue& queue = *queues[step.circuit];
+            while (completed && queue.next(batch))
+                for (CircuitEvent& event : batch)
+                    if (!play(event)) {
+                        completed = false;
+                        break;
+                    }
+        }
+        if (!completed) break;
     }
-    if (!main) circuit_.write(".ENDS\n");
-
-    progress("Sorting Node List ...");
-    circuit.sort_node_list();
-    progress("Writing Node List ...");
-    circuit.write_node_list(node_list_);
-    counts_ = {};
-    passes_ = nullptr;
-    circuit_state_ = nullptr;
-    return static_cast<int>(instances.size());
+    stop.store(true);
+    for (std::thread& worker : workers)
+        worker.join();
+    return completed;
 }
 
 }  // namespace zota::extract

@@ -96,6 +96,20 @@ void copy_instances(ObjectStore& store, std::vector<Instance>& out) {
     });
 }
 
+StoreCellSource::StoreCellSource(std::unique_ptr<ObjectStore> own, ObjectStore& first,
+                                 const Drawing& drawing)
+    : own_(std::move(own)), first_(&first), store_(*own_), drawing_(drawing) {}
+
+StoreCellSource::~StoreCellSource() {
+    if (first_ && own_->ran_out_of_memory) first_->ran_out_of_memory = true;
+}
+
+std::unique_ptr<CellSource> StoreCellSource::another() {
+    auto store = std::make_unique<ObjectStore>(StoreLayout::extractor, HeapRule::tool);
+    ObjectStore& first = first_ ? *first_ : store_;
+    return std::unique_ptr<CellSource>(new StoreCellSource(std::move(store), first, drawing_));
+}
+
 bool StoreCellSource::load_geometry(int cell, CellGeometry& out) {
     const CellEntry* entry = drawing_.directory.entry(cell);
     if (!entry) {

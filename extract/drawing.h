@@ -2,6 +2,7 @@
 // What the extractor reads of the drawing directory: the pool folder of FORM.DBD, the cell
 // directory and the physical scale, read once at start-up, and each cell's files read
 // through the object store whenever a run needs them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,22 @@ void copy_geometry(ObjectStore& store, CellGeometry& out);
 // List 0 of the store as instances.
 void copy_instances(ObjectStore& store, std::vector<Instance>& out);
 
-// Cells read through an extractor-layout object store.
+// Cells read through an extractor-layout object store. Another source for another thread
+// has an ordinary-heap store of its own; when it is done, a lack of memory it met is noted in
+// the first store (ObjectStore::ran_out_of_memory), which the program reports at its end.
 class StoreCellSource : public CellSource {
   public:
     StoreCellSource(ObjectStore& store, const Drawing& drawing)
         : store_(store), drawing_(drawing) {}
+    ~StoreCellSource() override;
     [[nodiscard]] bool load_geometry(int cell, CellGeometry& out) override;
     [[nodiscard]] bool load_instances(int cell, std::vector<Instance>& out) override;
+    std::unique_ptr<CellSource> another() override;
 
   private:
+    StoreCellSource(std::unique_ptr<ObjectStore> own, ObjectStore& first, const Drawing& drawing);
+    std::unique_ptr<ObjectStore> own_;
+    ObjectStore* first_ = nullptr;  // the store of the source this one was made from
     ObjectStore& store_;
     const Drawing& drawing_;
 };

@@ -32,7 +32,7 @@ std::string format_xy(const char* format, int number, double x, double y) {
 }  // namespace
 
 NodePasses::NodePasses(ShapeTable& table, const CellGeometry& cell, const NodeNamer& names,
-                       const PassSettings& settings, PassEvents& events)
+                       const PassSettings& settings, PassEvents& events, ThreadShare* share)
     : table_(table), cell_(cell), names_(names), settings_(settings), events_(events) {
     for (SetState* set : {&lines_, &areas_}) {
         set->lines = set == &lines_;
@@ -44,7 +44,43 @@ NodePasses::NodePasses(ShapeTable& table, const CellGeometry& cell, const NodeNa
         set->processed.assign(set->ids->size(), 0);
         set->reached.assign(set->ids->size(), 0);
         set->acts.assign(set->ids->size(), 0);
+        find_candidates(*set, share);
     }
+}
+
+void NodePasses::find_candidates(SetState& set, ThreadShare* share) {
+    const std::vector<std::int32_t>& ids = *set.ids;
+    constexpr std::size_t grain = 1024;
+    const std::size_t pieces = (ids.size() + grain - 1) / grain;
+    // Each piece keeps its places' candidates apart; they are joined in place order after.
+    std::vector<std::vector<std::int32_t>> found(pieces);
+    std::vector<std::uint32_t> counts(ids.size(), 0);
+    run_pieces(share, ids.size(), grain, [&](std::size_t first, std::size_t last) {
+        std::vector<std::int32_t>& out = found[first / grain];
+        std::vector<std::int32_t> met;
+        for (std::size_t place = first; place < last; ++place) {
+            const std::int32_t id = ids[place];
+            const std::uint8_t group = table_.group[static_cast<std::size_t>(id)];
+            met.clear();
+            set.index->query(table_.rect[static_cast<std::size_t>(id)], met);
+            const std::size_t before = out.size();
+            for (const std::int32_t other : met) {
+                if (static_cast<std::size_t>(other) == place) continue;
+                if (table_.group[static_cast<std::size_t>(ids[static_cast<std::size_t>(other)])] !=
+                    group)
+                    continue;
+                out.push_back(other);
+            }
+            counts[place] = static_cast<std::uint32_t>(out.size() - before);
+        }
+    });
+    set.first_candidate.assign(ids.size() + 1, 0);
+    for (std::size_t place = 0; place < ids.size(); ++place)
+        set.first_candidate[place + 1] = set.first_candidate[place] + counts[place];
+    set.candidates.clear();
+    set.candidates.reserve(set.first_candidate.back());
+    for (const std::vector<std::int32_t>& piece : found)
+        set.candidates.insert(set.candidates.end(), piece.begin(), piece.end());
 }
 
 void NodePasses::give_node(std::int32_t id, NodeId node) {
@@ -119,13 +155,10 @@ bool NodePasses::connect(SetState& set, NodeId virtual_node) {
         set.acts[static_cast<std::size_t>(place)] = now;
         const std::int32_t source = ids[static_cast<std::size_t>(place)];
         const NodeId node = table_.node[static_cast<std::size_t>(source)];
-        const std::uint8_t group = table_.group[static_cast<std::size_t>(source)];
-        candidates_.clear();
-        set.index->query(table_.rect[static_cast<std::size_t>(source)], candidates_);
-        for (const std::int32_t other : candidates_) {
-            if (other == place) continue;
+        const std::uint32_t end = set.first_candidate[static_cast<std::size_t>(place) + 1];
+        for (std::uint32_t c = set.first_candidate[static_cast<std::size_t>(place)]; c < end; ++c) {
+            const std::int32_t other = set.candidates[c];
             const std::int32_t id = ids[static_cast<std::size_t>(other)];
-            if (table_.group[static_cast<std::size_t>(id)] != group) continue;
             const NodeId there = table_.node[static_cast<std::size_t>(id)];
             if (there == 0) {
                 if (!touches(set, source, id)) continue;

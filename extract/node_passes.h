@@ -26,6 +26,7 @@
 #include "extract/node_names.h"
 #include "extract/pass_events.h"
 #include "extract/shapes.h"
+#include "extract/thread_share.h"
 
 namespace zota::extract {
 
@@ -37,8 +38,11 @@ struct PassSettings {
 
 class NodePasses {
   public:
+    // Finds, for every line and every area, the shapes of its group whose rectangles meet its
+    // own, the candidates it hands its node to: the one part of the passes that depends on no
+    // node, worked in pieces on the threads of `share` when one is given.
     NodePasses(ShapeTable& table, const CellGeometry& cell, const NodeNamer& names,
-               const PassSettings& settings, PassEvents& events);
+               const PassSettings& settings, PassEvents& events, ThreadShare* share = nullptr);
 
     // Each text on the Named Node Text Layer, in path order, names every shape without a
     // node that holds its reference point (the three containment tests).
@@ -66,7 +70,13 @@ class NodePasses {
         std::vector<std::int32_t> pending;    // places noded since they were last sources
         std::vector<std::int64_t> reached;    // per place: time it got its node (0 = before)
         std::vector<std::int64_t> acts;       // per place: time it first acts as a source
+        // Per place k, candidates[first_candidate[k] .. first_candidate[k + 1]): the places of
+        // the shapes of its group, itself left out, whose rectangles meet its own, in the
+        // order the spatial index gives them.
+        std::vector<std::uint32_t> first_candidate;
+        std::vector<std::int32_t> candidates;
     };
+    void find_candidates(SetState& set, ThreadShare* share);
 
     bool connect(SetState& set, NodeId virtual_node);
     bool touches(const SetState& set, std::int32_t a, std::int32_t b) const;
@@ -83,7 +93,6 @@ class NodePasses {
     int named_count_ = 0;
     int virtual_count_ = 0;
     std::vector<std::int64_t> heap_;
-    std::vector<std::int32_t> candidates_;
 };
 
 }  // namespace zota::extract

@@ -9,7 +9,14 @@
 
 namespace zota::extract {
 
-class OutputFile {
+// Where the writers of a circuit put their text.
+class TextOutput {
+  public:
+    virtual ~TextOutput() = default;
+    virtual void write(std::string_view text) = 0;
+};
+
+class OutputFile : public TextOutput {
   public:
     OutputFile() = default;
     ~OutputFile();  // an output never closed is discarded (the old file stays)
@@ -25,7 +32,7 @@ class OutputFile {
     // Takes everything and keeps nothing.
     void open_null();
 
-    void write(std::string_view text);
+    void write(std::string_view text) override;
     bool is_open() const { return kind_ != Kind::closed; }
     // Finishes the output: renames the file into place. False when any write failed (the
     // old file then stays).

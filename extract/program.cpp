@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: zotacir [--script FILE]\n"
-    "       zotacir --batch [FIELD=VALUE ...]\n"
+    "       zotacir --batch [--threads=N] [FIELD=VALUE ...]\n"
     "The SPICE circuit file compiler, on the drawing directory (the current directory, with\n"
     "FORM.DBD, CELLS5.DBD and CONSTS5.DBD). Without arguments it shows its setup screen on\n"
     "the terminal (or in a window, or headless with a script); F10 runs, Esc leaves, and the\n"
@@ -31,6 +31,8 @@ constexpr const char* usage =
     "\n"
     "  --batch        run what F10 runs with ZOTACIR.SET, without a screen; progress and\n"
     "                 errors on standard error, Ctrl+C stops; ZOTACIR.SET is not changed\n"
+    "  --threads=N    after --batch: circuits compiled on N threads (default: every core);\n"
+    "                 the files and messages are those of one thread\n"
     "  FIELD=VALUE    after --batch: a setup field for this run; FIELD is one of\n"
     "                 cell header footer layers capacitance named connector device parameter\n"
     "                 opens shorts floats devices prefix errors\n"
@@ -41,6 +43,7 @@ constexpr const char* usage =
     "  ZOTADRIVE              the folder standing for the product drive (ZOTADRIVE/ZOTA5)\n"
     "  ZOTA_SCRIPT            a script, as --script\n"
     "  ZOTA_CONSOLE           headless, terminal or window: where the setup screen is shown\n"
+    "  ZOTACIR_THREADS        threads, as --threads (default: every core)\n"
     "  ZOTA_LPT1..ZOTA_LPT3   a file, or |command, standing for a printer port\n"
     "  ZOTA_FIXED_TIME        fix the date and time, for repeatable files\n"
     "\n"
@@ -76,6 +79,7 @@ int interactive() {
     StoreCellSource source(store, drawing);
     ConsoleRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
+    compiler.set_threads(sys::default_thread_count("ZOTACIR_THREADS"));
     for (;;) {
         const SetupExit exit = run_setup_screen(setup, [&] { return store.status_text(); });
         if (exit == SetupExit::exit) break;
@@ -95,7 +99,7 @@ int interactive() {
 }  // namespace
 
 int zotacir_main(int argc, char** argv) {
-    platform::start_program(argc, argv, usage, {"--batch"});
+    platform::start_program(argc, argv, usage, {"--batch", "--threads="});
     // Before any screen: a console's own handler then passes these signals on to this one.
     remove_temporaries_on_signals();
     std::vector<std::string> words(argv + 1, argv + argc);

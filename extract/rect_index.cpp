@@ -25,30 +25,28 @@ std::int64_t centre_y(const Rect& r) {
 void RectIndex::build(const std::vector<Rect>& rects) {
     item_count_ = rects.size();
     items_.resize(rects.size());
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        items_[i] = static_cast<std::int32_t>(i);
     // Sort-tile-recursive packing: vertical slices by centre x, each slice sorted by centre y,
     // then runs of `fanout` items become leaves. Nearby items share leaves, so a query
-    // visits few of them.
-    std::sort(items_.begin(), items_.end(), [&](std::int32_t a, std::int32_t b) {
-        const std::int64_t ca = centre_x(rects[static_cast<std::size_t>(a)]);
-        const std::int64_t cb = centre_x(rects[static_cast<std::size_t>(b)]);
-        return ca != cb ? ca < cb : a < b;
-    });
+    // visits few of them. Items of equal centres keep their numbers' order; the sorts run on
+    // (centre, number) pairs held apart from the rectangles.
+    std::vector<std::pair<std::int64_t, std::int32_t>> keyed(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        keyed[i] = {centre_x(rects[i]), static_cast<std::int32_t>(i)};
+    std::sort(keyed.begin(), keyed.end());
     const std::size_t leaves = (rects.size() + fanout - 1) / fanout;
     const std::size_t slices =
         std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(double(leaves)))));
     const std::size_t per_slice = slices * fanout;
-    for (std::size_t start = 0; start < items_.size(); start += per_slice) {
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(start);
-        const auto last = items_.begin() +
-                          static_cast<std::ptrdiff_t>(std::min(items_.size(), start + per_slice));
-        std::sort(first, last, [&](std::int32_t a, std::int32_t b) {
-            const std::int64_t ca = centre_y(rects[static_cast<std::size_t>(a)]);
-            const std::int64_t cb = centre_y(rects[static_cast<std::size_t>(b)]);
-            return ca != cb ? ca < cb : a < b;
-        });
+    for (std::size_t start = 0; start < keyed.size(); start += per_slice) {
+        const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last =
+            keyed.begin() + static_cast<std::ptrdiff_t>(std::min(keyed.size(), start + per_slice));
+        for (auto k = first; k != last; ++k)
+            k->first = centre_y(rects[static_cast<std::size_t>(k->second)]);
+        std::sort(first, last);
     }
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        items_[i] = keyed[i].second;
     item_rects_.resize(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i)
         item_rects_[i] = rects[static_cast<std::size_t>(items_[i])];

@@ -5,7 +5,7 @@
 namespace zota::extract {
 
 void build_shape_table(const CellGeometry& cell, const InterconnectGroups& groups,
-                       ShapeTable& table) {
+                       ShapeTable& table, ThreadShare* share) {
     table = ShapeTable{};
     table.box_count = static_cast<int>(cell.boxes.size());
     table.path_count = static_cast<int>(cell.paths.size());
@@ -65,16 +65,22 @@ void build_shape_table(const CellGeometry& cell, const InterconnectGroups& group
     }
     table.areas.insert(table.areas.end(), area_paths.begin(), area_paths.end());
 
-    std::vector<Rect> rects;
-    for (const std::int32_t id : table.lines)
-        rects.push_back(table.rect[static_cast<std::size_t>(id)]);
-    table.line_index.build(rects);
-    rects.clear();
-    for (const std::int32_t id : table.areas)
-        rects.push_back(table.rect[static_cast<std::size_t>(id)]);
-    table.area_index.build(rects);
     table.interconnect = std::move(shape_ids);
-    table.shape_index.build(shape_rects);
+    // The three indexes are independent of one another.
+    run_pieces(share, 3, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            if (k == 2) {
+                table.shape_index.build(shape_rects);
+                continue;
+            }
+            const std::vector<std::int32_t>& ids = k == 0 ? table.lines : table.areas;
+            std::vector<Rect> rects;
+            rects.reserve(ids.size());
+            for (const std::int32_t id : ids)
+                rects.push_back(table.rect[static_cast<std::size_t>(id)]);
+            (k == 0 ? table.line_index : table.area_index).build(rects);
+        }
+    });
 }
 
 std::vector<std::int32_t>& containment_scratch() {

@@ -16,6 +16,7 @@
 #include "extract/interconnect.h"
 #include "extract/pass_events.h"
 #include "extract/rect_index.h"
+#include "extract/thread_share.h"
 
 namespace zota::extract {
 
@@ -69,9 +70,10 @@ struct ShapeTable {
     }
 };
 
-// Builds the table for `cell` with every node 0 and every area 0.
+// Builds the table for `cell` with every node 0 and every area 0; its spatial indexes on the
+// threads of `share` when one is given.
 void build_shape_table(const CellGeometry& cell, const InterconnectGroups& groups,
-                       ShapeTable& table);
+                       ShapeTable& table, ThreadShare* share = nullptr);
 
 // The three containment tests at point p, in their order: boxes whose rectangle holds p (box
 // order), paths with p on an axis-parallel segment of their vertex chain (path order), paths

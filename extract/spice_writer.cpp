@@ -64,7 +64,7 @@ std::string Circuit::collect_texts(int layer, int all_count) {
     return result;
 }
 
-void Circuit::wrap_item(OutputFile& out, int& running, int length) const {
+void Circuit::wrap_item(TextOutput& out, int& running, int length) const {
     if (running + length > line_length_limit) {
         out.write("\n+ ");
         running = 2;  // the "+ " that starts the continuation line
@@ -72,7 +72,7 @@ void Circuit::wrap_item(OutputFile& out, int& running, int length) const {
     running += length;
 }
 
-bool Circuit::write_device_statements(OutputFile& cir) {
+bool Circuit::write_device_statements(TextOutput& cir) {
     index_connectors();
     for (std::size_t n = 1; n <= instances_.size(); ++n) {
         if (events_.poll_abort()) return false;
@@ -94,7 +94,7 @@ bool Circuit::write_device_statements(OutputFile& cir) {
     return !events_.poll_abort();
 }
 
-void Circuit::write_subckt_line(const std::string& cell_name, OutputFile& cir) {
+void Circuit::write_subckt_line(const std::string& cell_name, TextOutput& cir) {
     const std::string head = "\n.SUBCKT " + cell_name;
     cir.write(head);
     int running = static_cast<int>(head.size());
@@ -107,7 +107,7 @@ void Circuit::write_subckt_line(const std::string& cell_name, OutputFile& cir) {
               "\n");
 }
 
-bool Circuit::write_parasitic_caps(ShapeTable& table, OutputFile& cir) {
+bool Circuit::write_parasitic_caps(ShapeTable& table, TextOutput& cir) {
     if (!compute_areas(table, &events_)) return false;
     cir.write("\n* PARASITIC CAPS\n");
     std::unordered_set<NodeId> used;
@@ -142,18 +142,28 @@ bool Circuit::write_parasitic_caps(ShapeTable& table, OutputFile& cir) {
 }
 
 void Circuit::sort_node_list() {
+    // The exchange sort compares names only, so it runs on each name's rank among the names
+    // in byte order (std::string compares as unsigned chars): the same exchanges, each a
+    // comparison of two numbers.
     std::vector<std::string> name(connectors_.size());
     for (std::size_t k = 0; k < connectors_.size(); ++k)
         name[k] = names_->name(connectors_[k].node);
+    std::vector<std::string> names = name;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::uint32_t> rank(connectors_.size());
+    for (std::size_t k = 0; k < connectors_.size(); ++k)
+        rank[k] = static_cast<std::uint32_t>(std::lower_bound(names.begin(), names.end(), name[k]) -
+                                             names.begin());
     for (std::size_t i = 0; i < connectors_.size(); ++i)
         for (std::size_t j = i + 1; j < connectors_.size(); ++j)
-            if (name[i] > name[j]) {  // byte order: std::string compares as unsigned chars
+            if (rank[i] > rank[j]) {
                 std::swap(connectors_[i], connectors_[j]);
-                std::swap(name[i], name[j]);
+                std::swap(rank[i], rank[j]);
             }
 }
 
-void Circuit::write_node_list(OutputFile& lst) {
+void Circuit::write_node_list(TextOutput& lst) {
     std::string previous_name;
     int previous_instance = 0;
     int length = 0;

@@ -25,6 +25,12 @@ FoundName finder(const std::string& name) {
 
 }  // namespace
 
+bool ends_with_ignoring_case(const std::string& name, const char* tail) {
+    const std::string t(tail);
+    if (name.size() < t.size()) return false;
+    return same_ignoring_case(t, name.c_str() + (name.size() - t.size()));
+}
+
 FoundName find_named_file(const std::string& name) {
     FoundName found;
     found.path = name;

@@ -24,6 +24,9 @@ FoundName find_named_file(const std::string& name);
 [[nodiscard]] std::FILE* open_named_file(const std::string& name, NamedOpen& status);
 using zota::last_named_file_problem;
 
+// True when `name` ends in `tail` ignoring the case of ASCII letters (".gds", ".EXE").
+bool ends_with_ignoring_case(const std::string& name, const char* tail);
+
 // Makes the database open its named files through find_named_file. Every program does this
 // at start-up (platform::start_program).
 void install_name_finder();

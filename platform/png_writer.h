@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "db/layer_style.h"  // colour_component_8bit
+
 namespace zota::platform {
 
 // Encodes `width` x `height` colour indices (0..15, row by row; higher bits are ignored) with
@@ -16,7 +18,7 @@ namespace zota::platform {
                                const std::uint8_t* pixels, const std::uint8_t palette[16][3]);
 // A palette component 0..63 as 0..255.
 constexpr std::uint8_t palette_to_8bit(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+    return colour_component_8bit(v);
 }
 
 }  // namespace zota::platform

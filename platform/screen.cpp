@@ -216,6 +216,29 @@ void close_screen() {
     input.keys.clear();
 }
 
+bool change_screen_size(int width, int height) {
+    bool known = false;
+    for (const ScreenSize& s : screen_sizes)
+        known = known || (s.width == width && s.height == height);
+    if (!known || !backend) return false;
+    if (width == framebuffer.width && height == framebuffer.height) return true;
+    const int old_width = framebuffer.width, old_height = framebuffer.height;
+    framebuffer.width = width;
+    framebuffer.height = height;
+    framebuffer.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    framebuffer.dirty = true;
+    if (!backend->resize(width, height)) {
+        framebuffer.width = old_width;
+        framebuffer.height = old_height;
+        framebuffer.pixels.assign(static_cast<std::size_t>(old_width) * old_height, 0);
+        backend->resize(old_width, old_height);
+        return false;
+    }
+    input.x = std::clamp(input.x, 0, width - 1);
+    input.y = std::clamp(input.y, 0, height - 1);
+    return true;
+}
+
 bool screen_is_open() {
     return backend != nullptr;
 }

@@ -37,6 +37,12 @@ extern Framebuffer framebuffer;
 [[nodiscard]] bool open_screen(int width, int height);
 // Leaves the screen (closes the window); the text console is usable again afterwards.
 void close_screen();
+// Gives the open screen another of the three sizes without leaving it: the window (resized),
+// the script session, the palette, keys not yet read and the mouse buttons stay; the picture
+// becomes black and the pointer is held inside the new size. The same size changes nothing.
+// False when the size is not one of the three, no screen is open or the backend cannot show
+// the new size (the screen then keeps its old size).
+bool change_screen_size(int width, int height);
 bool screen_is_open();
 // True when the screen runs without a window.
 bool headless();

@@ -46,6 +46,9 @@ class Backend {
     virtual ~Backend() = default;
     [[nodiscard]] virtual bool open(int width, int height) = 0;
     virtual void close() = 0;
+    // The framebuffer has taken a new size: show it at that size from now on. False when the
+    // backend cannot (it then shows nothing until it is resized back or closed).
+    virtual bool resize(int width, int height) = 0;
     // Shows the framebuffer now.
     virtual void present() = 0;
     // Brings input up to date without waiting (and, in a window, shows pending drawing now

@@ -29,6 +29,7 @@ class HeadlessBackend final : public Backend, private platform::ScriptTarget {
         if (player_) platform::leave_script_session();
         player_ = nullptr;
     }
+    bool resize(int, int) override { return true; }
     void present() override { framebuffer.dirty = false; }
 
     void gather(Need need) override {

@@ -114,6 +114,25 @@ class SdlBackend final : public Backend {
         video_ = false;
     }
 
+    bool resize(int width, int height) override {
+        if (!renderer_) return false;
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture) return false;
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = texture;
+        width_ = width;
+        height_ = height;
+        // The window grows or shrinks with the screen at the scale that fits it, unless the
+        // user has maximised it (the picture is then scaled into what there is).
+        if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+            const int scale = choose_scale(width, height);
+            SDL_SetWindowSize(window_, width * scale, height * scale);
+        }
+        present();
+        return true;
+    }
+
     void present() override {
         if (suspended_ || !texture_) return;
         upload();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,9 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/named_files.h"
 #include "platform/screen.h"
 #include "platform/script.h"
 
@@ -35,14 +39,6 @@ std::string environment(const char* name) {
 
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool ends_with_case_free(const std::string& s, const char* tail) {
-    const std::size_t n = std::strlen(tail);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (lower(s[s.size() - n + i]) != lower(tail[i])) return false;
-    return true;
 }
 
 std::string folder_of(const std::string& path) {
@@ -376,7 +372,7 @@ std::string host_path(const std::string& suite_path) {
     }
     const std::size_t name_start = s.rfind('/') == std::string::npos ? 0 : s.rfind('/') + 1;
     if (s.size() - name_start > 4 &&
-        (ends_with_case_free(s, ".EXE") || ends_with_case_free(s, ".COM"))) {
+        (ends_with_ignoring_case(s, ".EXE") || ends_with_ignoring_case(s, ".COM"))) {
         s.resize(s.size() - 4);
         for (std::size_t i = name_start; i < s.size(); ++i)
             s[i] = lower(s[i]);
@@ -395,7 +391,7 @@ std::string host_command(const std::string& line) {
         bool replace = false;
         if (k == 0 && word.find_first_of("'\"") == std::string::npos &&
             (word.find('\\') != std::string::npos || has_drive(word) ||
-             ends_with_case_free(word, ".EXE") || ends_with_case_free(word, ".COM"))) {
+             ends_with_ignoring_case(word, ".EXE") || ends_with_ignoring_case(word, ".COM"))) {
             mapped = host_path(word);
             const std::size_t slash = mapped.rfind('/');
             for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < mapped.size(); ++i)
@@ -626,6 +622,32 @@ bool headless_run() {
     if (!platform::script_path().empty()) return true;
     if (console::console_is_open() && console::headless()) return true;
     return screen::screen_is_open() && screen::headless();
+}
+
+int thread_count_of(const char* text) {
+    long value = 0;
+    for (const char* c = text; c && *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value >= max_worker_threads) return max_worker_threads;
+    }
+    return static_cast<int>(value);
+}
+
+int default_thread_count(const char* variable) {
+    if (const int n = thread_count_of(std::getenv(variable)); n >= 1) return n;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1
+                      : static_cast<int>(cores > max_worker_threads ? max_worker_threads : cores);
+}
+
+void keep_freed_memory() {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        // Blocks up to the largest the allocator allows come from its own heaps, and its
+        // heaps are not trimmed.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
 }
 
 }  // namespace zota::sys

@@ -113,6 +113,20 @@ class Printer {
 long free_memory_k();
 long free_disk_k();
 
+// Worker threads of the programs that run work on every core (the extractor, the checker).
+inline constexpr int max_worker_threads = 1024;
+// The number given by the leading digits of `text` (a "--threads=N" value, an environment
+// setting), at most max_worker_threads; 0 when they give no number from 1 up.
+int thread_count_of(const char* text);
+// The environment variable `variable` when it holds a number from 1 up (thread_count_of),
+// else the processor's cores (at least 1).
+int default_thread_count(const char* variable);
+// From now on memory the program frees is kept for its next allocations instead of large
+// blocks going back to the system at once: each such return interrupts every processor that
+// runs one of the program's threads, which on a virtual machine costs more than the work of
+// the threads between them. For programs about to run worker threads; once is enough.
+void keep_freed_memory();
+
 // The current folder's full path; empty when it cannot be found.
 std::string current_directory();
 

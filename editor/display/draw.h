@@ -11,23 +11,26 @@
 //
 // Everything draws into the drawing area only (the whole screen while a hardcopy has made it
 // the drawing area) and hides the pointer first.
+//
+// The rules of what is drawn, where and in which style are the database's (db/cell_drawing.h,
+// shared with the plot program); the editor paints them as pixels.
 #include <cstdint>
 #include <functional>
 
-#include "db/wide_path.h"  // IntPoint
+#include "db/cell_drawing.h"  // DrawMode, GlyphPolygonSink
+#include "db/layer_style.h"   // outline_colour, highlight_colour
+#include "db/wide_path.h"     // IntPoint
 
 namespace zota::editor {
 
 struct Editor;
 
-constexpr int outline_colour = 7;     // instance outlines
-constexpr int highlight_colour = 15;  // the contents of a selected instance, picked stretches
+using zota::highlight_colour;  // the contents of a selected instance, picked stretches
+using zota::outline_colour;    // instance outlines
 
-enum class DrawMode : std::uint8_t {
-    normal,     // in the layers' colours; a selected instance in highlight_colour
-    erase,      // everything in colour 0
-    highlight,  // everything in highlight_colour
-};
+// normal: in the layers' colours, a selected instance in highlight_colour; erase: everything
+// in colour 0; highlight: everything in highlight_colour.
+using zota::DrawMode;
 
 // The full drawing without repainting the frame: every instance of the active cell in list
 // order (with its contents, outlined when too small, outline-only or cut short), then the
@@ -74,7 +77,8 @@ void reset_drawing_abort(Editor& e);
 // a change of the view).
 void clear_outside_view_marks(Editor& e);
 
-// "sDrw" (layers 1..64), "rDrw" (64..1): the drawing area cleared, then each layer of View
+// "sDrw" (layers 1..64), "rDrw" (64..1): the drawing area cleared (the whole screen while it
+// is the drawing area), then each layer of View
 // complete over the whole hierarchy before the next, stopping at an abort; then the origin
 // marker and the dot grid. One layer: that layer alone, even when it is not in View.
 enum class LayerOrder : std::uint8_t { ascending, descending, one_layer };
@@ -89,7 +93,7 @@ void draw_drawing_area(Editor& e);
 // to `polygon` in order instead of being drawn; it returns false to stop the walk. Returns false
 // when it was stopped, true when every polygon was handed over (also for a path that is not a
 // text, which has none). "Smsh" turns each into a new path.
-using GlyphPolygonSink = std::function<bool(const IntPoint* points, int count)>;
+using zota::GlyphPolygonSink;
 bool walk_text_glyphs(Editor& e, int n, const GlyphPolygonSink& polygon);
 
 }  // namespace zota::editor

@@ -1,48 +1,17 @@
-// Boxes, wires, polygons and texts of the store, by the drawing rules.
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
+// The pixel painter: the strokes of the database's drawing as pixels of the drawing area.
 #include "db/store.h"
-#include "db/text_font.h"
 #include "editor/display/markers.h"
 #include "editor/display/painter.h"
+#include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
 
 namespace zota::editor {
 
 namespace {
 
-std::int32_t to_int32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-std::int64_t magnitude(std::int64_t v) {
-    return v < 0 ? -v : v;
-}
-
-std::int32_t extent_of(std::int64_t a, std::int64_t b) {
-    return to_int32(std::max(a, b));
-}
-
-int picked_colour(int colour) {
-    return colour == 0 ? 0 : highlight_colour;
-}
-
-// The index bucket of a layer word: layers outside 1..64 go to bucket 0, never drawn.
-std::size_t bucket(std::int32_t flags) {
-    const int layer = layer_of(flags);
-    return layer >= 1 && layer <= 64 ? static_cast<std::size_t>(layer) : 0;
-}
+constexpr int wrong_rank_pause_ticks = 10;
 
 }  // namespace
-
-void Placement::apply(std::int64_t x, std::int64_t y, std::int64_t& out_x,
-                      std::int64_t& out_y) const {
-    const OrientedPoint<std::int64_t> p = orient_point(orientation, x, y);
-    out_x = p.x + dx;
-    out_y = p.y + dy;
-}
 
 screen::ClipRect drawing_clip(const Editor& e) {
     if (e.drawing.whole_screen) return screen::whole_screen();
@@ -50,124 +19,21 @@ screen::ClipRect drawing_clip(const Editor& e) {
     return {g.area_left, g.area_top, g.area_right, g.area_bottom};
 }
 
-PathSummary summarise_path(ObjectStore& store, int n, std::vector<IntPoint>& points,
-                           std::vector<std::uint8_t>& picked) {
-    PathSummary s;
-    s.first_point = static_cast<std::uint32_t>(points.size());
-    s.number = static_cast<std::uint16_t>(n);
-    PathRef p = store.path_ref(n);
-    if (!p) return s;
-    s.width = p.width();
-    s.text = (p.flags() & path_flags::text) != 0;
-    std::int64_t l = 0, b = 0, r = 0, t = 0;
-    int count = 0;
-    for (VertexWalk walk(store, n); walk.next();) {
-        VertexRef v = walk.vertex();
-        ++count;
-        if (!s.text && count <= point_buffer_capacity) {
-            points.push_back({v.x(), v.y()});
-            picked.push_back((v.tag() & vertex_tag::picked) != 0);
-        }
-        if (count == 1) {
-            l = r = v.x();
-            b = t = v.y();
-        } else if (!s.text) {
-            l = std::min<std::int64_t>(l, v.x());
-            r = std::max<std::int64_t>(r, v.x());
-            b = std::min<std::int64_t>(b, v.y());
-            t = std::max<std::int64_t>(t, v.y());
-        }
-    }
-    s.vertices = static_cast<std::uint16_t>(std::min(count, 65535));
-    s.points = static_cast<std::uint16_t>(points.size() - s.first_point);
-    s.left = to_int32(l);
-    s.bottom = to_int32(b);
-    s.right = to_int32(r);
-    s.top = to_int32(t);
-    if (s.text) {
-        s.small_text = s.width < static_cast<std::int32_t>(min_text_size);
-        const std::int64_t size = s.small_text ? min_text_size : magnitude(s.width);
-        s.extent = count >= 1 ? to_int32(size) : -1;
-    } else if (count >= 2) {
-        s.extent = extent_of(std::max(r - l, t - b), magnitude(s.width));
-    }
-    return s;
-}
+PixelPainter::PixelPainter(Editor& e)
+    : e_(e), map_(e.view, e.geometry), clip_(drawing_clip(e)), polygon_(e.drawing.polygon) {}
 
-namespace {
-
-std::unique_ptr<PainterBuffers> take_buffers(DrawingState& d) {
-    if (d.spare_buffers.empty()) return std::make_unique<PainterBuffers>();
-    std::unique_ptr<PainterBuffers> b = std::move(d.spare_buffers.back());
-    d.spare_buffers.pop_back();
-    return b;
-}
-
-}  // namespace
-
-Painter::Painter(Editor& e)
-    : e_(e),
-      store_(e.store),
-      map_(e.view, e.geometry),
-      clip_(drawing_clip(e)),
-      limit_(e.view.detail_limit),
-      window_left_(e.view.world_left),
-      window_right_(e.view.world_right),
-      window_top_(e.view.world_top),
-      window_bottom_(e.view.world_bottom),
-      view_low_(e.view_layers.low),
-      view_high_(e.view_layers.high),
-      buffers_(take_buffers(e.drawing)),
-      polygon_(buffers_->polygon),
-      own_points_(buffers_->own_points),
-      own_picked_(buffers_->own_picked),
-      points_(buffers_->points),
-      picked_(buffers_->picked),
-      outline_(buffers_->outline),
-      outline_picked_(buffers_->outline_picked) {
-    polygon_.count = 0;
-    outline_.count = 0;
-}
-
-Painter::~Painter() {
-    e_.drawing.spare_buffers.push_back(std::move(buffers_));
-}
-
-int Painter::colour_of(int layer) const {
-    if (forced_colour >= 0) return forced_colour;
-    return layer >= 1 && layer <= 64 ? e_.layer_colour[static_cast<std::size_t>(layer)] : 0;
-}
-
-std::uint8_t Painter::dash_of(int layer) const {
-    if (e_.drawing.dashes_off || layer < 1 || layer > 64) return solid_dash;
-    return dash_byte(e_.constants.dash_pattern[static_cast<std::size_t>(layer - 1)]);
-}
-
-const std::uint8_t* Painter::fill_of(int layer) const {
-    if (!e_.drawing.fill_enabled || layer < 1 || layer > 64) return nullptr;
-    const std::uint8_t* pattern =
-        fill_bytes(e_.constants.fill_pattern[static_cast<std::size_t>(layer - 1)]);
-    // Solid filling makes every fill solid; a layer without one stays unfilled.
-    if (pattern && e_.drawing.fill_solid) return fill_bytes(solid_fill);
-    return pattern;
-}
-
-bool Painter::meets_window(const WorldRect& r) const {
-    return r.right >= window_left_ && r.left <= window_right_ && r.top >= window_bottom_ &&
-           r.bottom <= window_top_;
-}
-
-void Painter::segment(IntPoint a, IntPoint b, int colour, std::uint8_t dash) {
+void PixelPainter::segment(IntPoint a, IntPoint b, int colour, std::uint8_t dash) {
     const ClippedSegment s = map_.clip(map_.relative(a.x, a.y), map_.relative(b.x, b.y));
     if (s.first == s.second) return;
-    draw_line(s.first.x, s.first.y, s.second.x, s.second.y, colour,
-              e_.drawing.dashes_off ? solid_dash : dash, clip_);
+    draw_line(s.first.x, s.first.y, s.second.x, s.second.y, colour, dash, clip_);
 }
 
-void Painter::stroke(const IntPoint* points, const bool* picked, int count, int colour,
-                     std::uint8_t dash, bool collect) {
+void PixelPainter::polyline(const IntPoint* points, const bool* picked, int count, int colour,
+                            int picked_colour, std::uint8_t dash, const std::uint8_t* fill) {
+    // The screen polygon is gathered while stroking, for the fill after.
     polygon_.count = 0;
     if (count < 2) return;
+    const bool collect = fill != nullptr;
     int phase = 0;
     RelativePoint previous = map_.relative(points[0].x, points[0].y);
     bool previous_inside = map_.inside(previous);
@@ -183,345 +49,47 @@ void Painter::stroke(const IntPoint* points, const bool* picked, int count, int 
                 : map_.clip(previous, here);
         if (collect) polygon_.add(s);
         if (!(s.first == s.second)) {
-            const int c = picked && picked[i - 1] && picked[i] ? picked_colour(colour) : colour;
+            const int c = picked && picked[i - 1] && picked[i] ? picked_colour : colour;
             draw_line(s.first.x, s.first.y, s.second.x, s.second.y, c, dash, clip_, &phase);
         }
         previous = here;
         previous_inside = here_inside;
         previous_pixel = here_pixel;
     }
+    if (fill) fill_polygon(polygon_.points, polygon_.count, colour, fill, clip_);
 }
 
-void Painter::world_rectangle(const WorldRect& r, int colour, std::uint8_t dash,
-                              const std::uint8_t* pattern) {
+void PixelPainter::rectangle(const WorldRect& r, int colour, std::uint8_t dash,
+                             const std::uint8_t* fill) {
     const IntPoint p1 = map_.corner(r.left, r.top), p2 = map_.corner(r.right, r.bottom);
-    draw_rectangle(p1.x, p1.y, p2.x, p2.y, colour, e_.drawing.dashes_off ? solid_dash : dash,
-                   clip_);
-    fill_rectangle(p1.x, p1.y, p2.x, p2.y, colour, pattern, clip_);
+    draw_rectangle(p1.x, p1.y, p2.x, p2.y, colour, dash, clip_);
+    fill_rectangle(p1.x, p1.y, p2.x, p2.y, colour, fill, clip_);
 }
 
-void Painter::box_edges(BoxRef b, int colour) {
-    const std::int32_t flags = b.flags();
-    const IntPoint lb{b.left(), b.bottom()}, lt{b.left(), b.top()}, rb{b.right(), b.bottom()},
-        rt{b.right(), b.top()};
-    if (flags & box_flags::edge_left) segment(lb, lt, colour, solid_dash);
-    if (flags & box_flags::edge_bottom) segment(lb, rb, colour, solid_dash);
-    if (flags & box_flags::edge_right) segment(rb, rt, colour, solid_dash);
-    if (flags & box_flags::edge_top) segment(lt, rt, colour, solid_dash);
+void PixelPainter::text_origin(std::int64_t x, std::int64_t y, int colour) {
+    draw_marker_at_world(e_, marker::diamond, static_cast<long>(x), static_cast<long>(y), colour);
 }
 
-void Painter::box(int n) {
-    BoxRef b = store_.box_ref(n);
-    if (!b || n > store_.box_count) return;
-    if (!in_layer_pass && !in_view(layer_of(b.flags()))) return;
-    box_body(n);
+void PixelPainter::wrong_rank(int, int) {
+    say_on_dialog_line(e_.dialog, "Wrong Rank!", attr::warning);
+    pause_ticks(wrong_rank_pause_ticks);
 }
 
-void Painter::box_body(int n) {
-    BoxRef b = store_.box_ref(n);
-    if (!b) return;
-    const std::int32_t flags = b.flags();
-    const int layer = layer_of(flags);
-    std::int64_t l = b.left(), bo = b.bottom(), r = b.right(), t = b.top();
-    if (magnitude(r - l) <= limit_ && magnitude(t - bo) <= limit_) return;
-    placement.apply(l, bo, l, bo);
-    placement.apply(r, t, r, t);
-    WorldRect w{std::min(l, r), std::min(bo, t), std::max(l, r), std::max(bo, t)};
-    if (!meets_window(w)) {
-        if (marking) b.set_flags(flags | box_flags::outside_view);
-        return;
-    }
-    const IntPoint p1 = map_.corner(w.left, w.top), p2 = map_.corner(w.right, w.bottom);
-    const int colour = colour_of(layer);
-    draw_rectangle(p1.x, p1.y, p2.x, p2.y, colour, dash_of(layer), clip_);
-    fill_rectangle(p1.x, p1.y, p2.x, p2.y, colour, fill_of(layer), clip_);
+DrawingStyle drawing_style(const Editor& e) {
+    return {&e.layer_colour, &e.constants, e.drawing.fill_enabled, e.drawing.fill_solid,
+            e.drawing.dashes_off};
 }
 
-void Painter::path(int n) {
-    PathRef p = store_.path_ref(n);
-    if (!p || n > store_.path_count) return;
-    if (!in_layer_pass && !in_view(layer_of(p.flags()))) return;
-    own_points_.clear();
-    own_picked_.clear();
-    const PathSummary s = summarise_path(store_, n, own_points_, own_picked_);
-    summarised_path(s, own_points_.data(), own_picked_.data());
+DrawingWindow drawing_window(const Editor& e) {
+    return {e.view.world_left,   e.view.world_bottom, e.view.world_right, e.view.world_top,
+            e.view.detail_limit, e.view_layers.low,   e.view_layers.high};
 }
 
-void Painter::summarised_path(const PathSummary& s, const IntPoint* points,
-                              const std::uint8_t* picked) {
-    if (s.text)
-        text(s);
-    else
-        wire_or_polygon(s, points + s.first_point, picked + s.first_point);
-}
-
-void Painter::wire_or_polygon(const PathSummary& s, const IntPoint* raw,
-                              const std::uint8_t* raw_picked) {
-    if (s.vertices < 2 || s.extent <= limit_) return;
-    PathRef p = store_.path_ref(s.number);
-    if (!p) return;
-    const std::int32_t flags = p.flags();
-    const int layer = layer_of(flags);
-    const std::int64_t w = magnitude(s.width);
-    std::int64_t l = s.left, b = s.bottom, r = s.right, t = s.top;
-    placement.apply(l, b, l, b);
-    placement.apply(r, t, r, t);
-    const WorldRect grown{std::min(l, r) - w, std::min(b, t) - w, std::max(l, r) + w,
-                          std::max(b, t) + w};
-    if (!meets_window(grown)) {
-        if (marking) p.set_flags(flags | path_flags::outside_view);
-        return;
-    }
-
-    IntPoint* points = points_;
-    bool* picked = picked_;
-    const int count = s.points;
-    if (count < 2) return;
-    for (int i = 0; i < count; ++i) {
-        std::int64_t x, y;
-        placement.apply(raw[i].x, raw[i].y, x, y);
-        points[i] = {to_int32(x), to_int32(y)};
-        picked[i] = raw_picked[i] != 0;
-    }
-    const int colour = colour_of(layer);
-    const std::uint8_t dash = dash_of(layer);
-    const std::uint8_t* fill = fill_of(layer);
-
-    if (w > limit_) {
-        if (e_.constants.switch_c) {
-            const std::uint8_t centre = dash_byte(fill ? 4 : 2);
-            for (int i = 1; i < count; ++i)
-                segment(points[i - 1], points[i], colour, centre);
-        }
-        Outline& outline = outline_;
-        wide_path_outline(points, count, s.width, PathArithmetic::editor, outline);
-        if (outline.count <= 2) return;
-        for (int i = 0; i < outline.count; ++i) {
-            const int k = outline.vertex[i];
-            outline_picked_[i] = k >= 0 && k < count && picked[k];
-        }
-        stroke(outline.points, outline_picked_, outline.count, colour, dash, fill != nullptr);
-        if (fill) fill_polygon(polygon_.points, polygon_.count, colour, fill, clip_);
-        return;
-    }
-    const bool closed =
-        s.width == 0 && points[count - 1].x == points[0].x && points[count - 1].y == points[0].y;
-    stroke(points, picked, count, colour, dash, closed && fill);
-    if (closed && fill) fill_polygon(polygon_.points, polygon_.count, colour, fill, clip_);
-}
-
-bool Painter::text_glyphs(const Placement& where, const char* chars, int slots, long size,
-                          long advance, int orientation, std::int64_t ref_x, std::int64_t ref_y,
-                          int colour, std::uint8_t dash, const GlyphPolygonSink* sink) {
-    const TextFont& font = e_.font;
-    IntPoint points[font_record_size];
-    const FontPoint reference{static_cast<long>(ref_x), static_cast<long>(ref_y)};
-    for (int i = 0; i < slots; ++i) {
-        const int code = static_cast<std::uint8_t>(chars[i]);
-        if (code < font_first_code || code > font_last_code) continue;
-        const std::uint8_t* record =
-            font.bytes.data() + static_cast<std::size_t>(font_record_offset(code));
-        int at = 0;
-        while (at < font_record_size && record[at] != font_end_byte) {
-            int count = 0;
-            for (; at < font_record_size && record[at] != font_end_byte; ++at) {
-                const GridPoint g{record[at] >> 4, record[at] & 15};
-                const FontPoint f =
-                    place_character_point(g, i, size, advance, orientation, reference);
-                std::int64_t x, y;
-                where.apply(f.x, f.y, x, y);
-                points[count++] = {to_int32(x), to_int32(y)};
-            }
-            ++at;  // the polygon's end
-            if (sink) {
-                if (!(*sink)(points, count)) return false;
-            } else {
-                stroke(points, nullptr, count, colour, dash, false);
-            }
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// A text's reference point and characters, slot i at chars[i]; the number of slots.
-int text_characters(ObjectStore& store, int n, std::int64_t& ref_x, std::int64_t& ref_y,
-                    bool& picked, char* chars, int capacity) {
-    int slots = 0, count = 0;
-    for (VertexWalk walk(store, n); walk.next(); ++count) {
-        VertexRef v = walk.vertex();
-        if (count == 0) {
-            ref_x = v.x();
-            ref_y = v.y();
-            picked = (v.tag() & vertex_tag::picked) != 0;
-            continue;
-        }
-        const std::uint32_t words[2] = {static_cast<std::uint32_t>(v.x()),
-                                        static_cast<std::uint32_t>(v.y())};
-        for (std::uint32_t word : words)
-            for (int shift = 24; shift >= 0; shift -= 8)
-                if (slots < capacity) chars[slots++] = static_cast<char>(word >> shift);
-    }
-    return slots;
-}
-
-}  // namespace
-
-void Painter::text(const PathSummary& s) {
-    PathRef p = store_.path_ref(s.number);
-    if (!p || s.vertices < 1) return;
-    if (p.width() < min_text_size) p.set_width(static_cast<std::int32_t>(min_text_size));
-    const long size = static_cast<long>(magnitude(p.width()));
-    if (size <= limit_) return;
-    const std::int32_t flags = p.flags();
-    const int layer = layer_of(flags);
-    const int orientation = orientation_of(flags);
-    const long slots = 8L * (s.vertices - 1);
-    const long advance = character_advance(size, e_.constants.text_spacing_ratio);
-
-    std::int64_t ref_x = 0, ref_y = 0;
-    bool picked = false;
-    std::vector<char>& chars = e_.drawing.text_chars;
-    chars.resize(static_cast<std::size_t>(slots));
-    const int stored = text_characters(store_, s.number, ref_x, ref_y, picked, chars.data(),
-                                       static_cast<int>(slots));
-    const OrientedPoint<std::int64_t> span =
-        orient_point<std::int64_t>(orientation, slots * advance, size);
-    std::int64_t x1, y1, x2, y2;
-    placement.apply(ref_x, ref_y, x1, y1);
-    placement.apply(ref_x + span.x, ref_y + span.y, x2, y2);
-    if (!meets_window({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)})) {
-        if (marking) p.set_flags(flags | path_flags::outside_view);
-        return;
-    }
-    const int colour = colour_of(layer);
-    if (e_.constants.switch_t) draw_marker_at_world(e_, marker::diamond, x1, y1, colour);
-    text_glyphs(placement, chars.data(), stored, size, advance, orientation, ref_x, ref_y,
-                picked ? picked_colour(colour) : colour, dash_of(layer), nullptr);
-}
-
-void Painter::instance_name(const char* name, const WorldRect& placed, int colour) {
-    const long size = round_text_size(static_cast<long>(
-        (magnitude(placed.right - placed.left) + magnitude(placed.top - placed.bottom)) / 24));
-    if (size <= limit_) return;
-    const long advance = character_advance(size, e_.constants.text_spacing_ratio);
-    text_glyphs(Placement{}, name, static_cast<int>(std::strlen(name)), size, advance, 0,
-                placed.left + size / 2, placed.bottom, colour, solid_dash, nullptr);
-}
-
-void Painter::layers(int cell, int only_layer) {
-    LayerIndex& ix = e_.drawing.index;
-    if (cell < 0 || ix.cell != cell) {
-        // Counting sort by layer, so that each layer's objects stay in store order.
-        ix.box_start.fill(0);
-        ix.path_start.fill(0);
-        ix.box_largest.fill(-1);
-        ix.path_largest.fill(-1);
-        store_.for_each_box([&](int, BoxRef b) { ++ix.box_start[bucket(b.flags()) + 1]; });
-        ix.scratch.clear();
-        ix.points.clear();
-        ix.picked.clear();
-        for (int n = 1; n <= store_.path_count; ++n) {
-            ix.scratch.push_back(summarise_path(store_, n, ix.points, ix.picked));
-            PathRef p = store_.path_ref(n);
-            ++ix.path_start[(p ? bucket(p.flags()) : 0) + 1];
-        }
-        for (std::size_t k = 1; k < ix.box_start.size(); ++k) {
-            ix.box_start[k] += ix.box_start[k - 1];
-            ix.path_start[k] += ix.path_start[k - 1];
-        }
-        ix.boxes.resize(static_cast<std::size_t>(ix.box_start.back()));
-        ix.paths.resize(ix.scratch.size());
-        std::array<std::int32_t, 66> next_box = ix.box_start, next_path = ix.path_start;
-        store_.for_each_box([&](int n, BoxRef b) {
-            const std::int64_t w = magnitude(std::int64_t{b.right()} - b.left());
-            const std::int64_t h = magnitude(std::int64_t{b.top()} - b.bottom());
-            const std::size_t at = bucket(b.flags());
-            ix.boxes[static_cast<std::size_t>(next_box[at]++)] = {static_cast<std::uint16_t>(n),
-                                                                  extent_of(w, h)};
-            ix.box_largest[at] = std::max(ix.box_largest[at], extent_of(w, h));
-        });
-        for (const PathSummary& s : ix.scratch) {
-            PathRef p = store_.path_ref(s.number);
-            const std::size_t at = p ? bucket(p.flags()) : 0;
-            ix.paths[static_cast<std::size_t>(next_path[at]++)] = s;
-            // A small text is still visited: drawing it stores its size back.
-            ix.path_largest[at] =
-                std::max(ix.path_largest[at], s.small_text ? INT32_MAX : s.extent);
-        }
-        ix.cell = cell;
-    }
-
-    in_layer_pass = true;
-    DrawingState& d = e_.drawing;
-    const int first = only_layer ? only_layer : 1, last = only_layer ? only_layer : 64;
-    for (int layer = first; layer <= last; ++layer) {
-        if (!in_view(layer) && !(even_hidden && layer == only_layer)) continue;
-        const auto at = static_cast<std::size_t>(layer);
-        // A layer without objects is passed over without a check: the checks count the
-        // objects, so that a small drawing never looks at the keyboard.
-        if (ix.box_start[at] == ix.box_start[at + 1] && ix.path_start[at] == ix.path_start[at + 1])
-            continue;
-        bool stop = false;
-        const std::int32_t boxes_end = ix.box_start[at + 1], paths_end = ix.path_start[at + 1];
-        if (ix.box_largest[at] <= limit_) {
-            // Every box of the layer is too small: only the abort checks are left to make.
-            stop = count_abort_checks(e_, d, boxes_end - ix.box_start[at]);
-        } else {
-            for (std::int32_t i = ix.box_start[at]; i < boxes_end; ++i) {
-                if (abort_check(e_, d)) {
-                    stop = true;
-                    break;
-                }
-                const LayerIndex::BoxEntry& b = ix.boxes[static_cast<std::size_t>(i)];
-                if (b.extent > limit_) box_body(b.number);
-            }
-        }
-        if (!stop && ix.path_largest[at] <= limit_) {
-            stop = count_abort_checks(e_, d, paths_end - ix.path_start[at]);
-        } else {
-            for (std::int32_t i = ix.path_start[at]; i < paths_end && !stop; ++i) {
-                if (abort_check(e_, d)) {
-                    stop = true;
-                    break;
-                }
-                const PathSummary& s = ix.paths[static_cast<std::size_t>(i)];
-                if (s.extent > limit_) {
-                    summarised_path(s, ix.points.data(), ix.picked.data());
-                } else if (s.small_text) {
-                    if (PathRef p = store_.path_ref(s.number))
-                        p.set_width(static_cast<std::int32_t>(min_text_size));
-                }
-            }
-        }
-        if (stop || abort_check(e_, d)) break;
-    }
-    in_layer_pass = false;
-}
-
-}  // namespace zota::editor
-
-namespace zota::editor {
-
-bool walk_text_glyphs(Editor& e, int n, const GlyphPolygonSink& polygon) {
-    ObjectStore& store = e.store;
-    PathRef p = store.path_ref(n);
-    if (!p || n > store.path_count || !(p.flags() & path_flags::text)) return true;
-    if (p.width() < min_text_size) p.set_width(static_cast<std::int32_t>(min_text_size));
-    const long size = static_cast<long>(p.width() < 0 ? -std::int64_t{p.width()} : p.width());
-    const long advance = character_advance(size, e.constants.text_spacing_ratio);
-    const int vertices = store.count_vertices(n);
-    if (vertices < 1) return true;
-    std::vector<char>& chars = e.drawing.text_chars;
-    chars.resize(static_cast<std::size_t>(8) * static_cast<std::size_t>(vertices - 1));
-    std::int64_t ref_x = 0, ref_y = 0;
-    bool picked = false;
-    const int stored = text_characters(store, n, ref_x, ref_y, picked, chars.data(),
-                                       static_cast<int>(chars.size()));
-    Painter painter(e);
-    return painter.text_glyphs(Placement{}, chars.data(), stored, size, advance,
-                               orientation_of(p.flags()), ref_x, ref_y, 0, solid_dash, &polygon);
-}
+EditorDrawing::EditorDrawing(Editor& e)
+    : painter(e),
+      style(drawing_style(e)),
+      window(drawing_window(e)),
+      objects(e.store, e.font, style, window, e.drawing.memory, painter),
+      active{&e.files, e.active_cell, e.active_rank, ParkRule::save} {}
 
 }  // namespace zota::editor

@@ -97,6 +97,12 @@ int working_grid_command(Editor& e) {
 int dot_grid_command(Editor& e) {
     step_grid(e, e.grid.dot_grid_choice, e.grid.typed_dot_grid, e.constants.dot_grid_count,
               "Dot Grid ?");
+    replace_dot_grid(e);
+    refresh_status(e, status::command_row);
+    return 0;
+}
+
+void replace_dot_grid(Editor& e) {
     const long g = dot_grid(e);
     // The grid on the screen is compared by its spacing: a new typed spacing keeps number 0
     // but must still replace the old dots.
@@ -104,8 +110,6 @@ int dot_grid_command(Editor& e) {
         remove_dot_grid(e);
         show_dot_grid(e);
     }
-    refresh_status(e, status::command_row);
-    return 0;
 }
 
 }  // namespace zota::editor

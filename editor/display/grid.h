@@ -15,6 +15,9 @@ void draw_dot_grid(Editor& e, long g);
 void show_dot_grid(Editor& e);
 // Takes the grid on the screen away, if there is one.
 void remove_dot_grid(Editor& e);
+// When the dot grid is switched on and the spacing in use differs from the one on the screen,
+// the dots on the screen are replaced by those of the spacing in use (1..2097152 only).
+void replace_dot_grid(Editor& e);
 
 // "Grid": the dot grid's switch, the grid shown or taken away, the menu repainted (the entry
 // bright while the grid is on).

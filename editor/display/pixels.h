@@ -3,22 +3,20 @@
 // 0..15, + 128 for XOR writing. Every call clips to the rectangle it is given.
 #include <cstdint>
 
+#include "db/layer_style.h"
 #include "db/wide_path.h"  // IntPoint
 #include "platform/screen.h"
 
 namespace zota::editor {
 
-// Line styles: one bit per drawn pixel along a line, from bit 0 upwards, repeating every 8
-// pixels. Dash 0 and any number above 6 are solid.
-constexpr std::uint8_t solid_dash = 0xFF;
-std::uint8_t dash_byte(int dash);
-// Fill patterns 1..14: 8 bytes, byte y mod 8 for pixel row y, bit 7 - (x mod 8) for column x,
-// so patterns are fixed to the screen and meet without seams. Null for 0 or above 14 (no fill).
-const std::uint8_t* fill_bytes(int fill);
-constexpr int dash_pattern_count = 7;   // 0..6 may be chosen; 0 is solid
-constexpr int fill_pattern_count = 14;  // 0..13 may be chosen; 0 is no fill
-constexpr int solid_fill = 13;
-constexpr int hatch_fill = 14;  // only for selected outline-only instances
+// The line styles and fill patterns of the layers (db/layer_style.h).
+using zota::dash_byte;
+using zota::dash_pattern_count;
+using zota::fill_bytes;
+using zota::fill_pattern_count;
+using zota::hatch_fill;
+using zota::solid_dash;
+using zota::solid_fill;
 
 // A line between two pixels. Each pixel drawn consumes one bit of `dash`; clipped pixels
 // consume none. `phase` carries the dash position from one call to the next.

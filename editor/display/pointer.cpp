@@ -262,6 +262,12 @@ void track_pointer(Editor& e) {
     move_pointer(e);
 }
 
+void forget_position_report(Editor& e) {
+    // No world point lies beyond the world's edge, so the next report differs from this one.
+    e.pointer.last_report = {world_limit + 1, world_limit + 1};
+    e.pointer.last_report_tick = -(1L << 40);
+}
+
 void set_reference_point(Editor& e) {
     WorldPoint w = current_point(e);
     e.pointer.reference_x = static_cast<double>(w.x);

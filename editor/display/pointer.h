@@ -100,6 +100,10 @@ void set_rubber(Editor& e, Rubber shape, const WorldPoint& from = {});
 // inserted in the middle of a path shows lines to both of its neighbours).
 void set_second_rubber(Editor& e, const WorldPoint& from);
 
+// The position report's row was painted over: the next tracking step writes it again, even
+// at the point reported last.
+void forget_position_report(Editor& e);
+
 // Z: the reference point becomes the current point, marked with a diamond.
 void set_reference_point(Editor& e);
 // Space: the distance from the reference point on the dialog line.

@@ -9,19 +9,8 @@
 namespace zota::editor {
 
 void rebuild_layer_sets(Editor& e) {
-    int r = e.active_rank >= 1 && e.active_rank <= 15 ? e.active_rank - 1 : 0;
-    if (e.constants.layer_table_mode) {
-        std::int16_t numbers[FormSettings::layer_table_capacity] = {};
-        for (int k = 0; k < e.form.layer_count && k < FormSettings::layer_table_capacity; ++k)
-            numbers[k] = e.form.layer_table[k].layer_number;
-        e.view_layers =
-            layers_of_menu_mask(e.constants.view_menu_mask[r], numbers, e.form.layer_count);
-        e.open_layers =
-            layers_of_menu_mask(e.constants.open_menu_mask[r], numbers, e.form.layer_count);
-    } else {
-        e.view_layers = parse_layer_list(e.constants.view_text[r]);
-        e.open_layers = parse_layer_list(e.constants.open_text[r]);
-    }
+    e.view_layers = rank_layers(e.constants, e.form, e.active_rank, false);
+    e.open_layers = rank_layers(e.constants, e.form, e.active_rank, true);
 }
 
 void redraw(Editor& e, unsigned frame_flags) {
@@ -29,6 +18,7 @@ void redraw(Editor& e, unsigned frame_flags) {
     hide_pointer(e);
     normalise_view(e.view, e.geometry, e.constants.drawing_resolution);
     paint_screen_frame(e.geometry, frame_flags);
+    if (frame_flags & frame::status_rows) forget_position_report(e);
     if (frame_flags & frame::menu_column) {
         forget_highlight(e);
         paint_menu(e);

@@ -23,26 +23,6 @@ constexpr ModeWord mode_words[] = {
     {"LCD", 3, -1, &VideoOptions::bold_cursor},
 };
 
-// Standard VGA text colours, components 0..63.
-constexpr unsigned char vga_colours[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-};
-struct Replacement {
-    int index;
-    unsigned char rgb[3];
-};
-constexpr Replacement replaced_colours[] = {
-    {5, {63, 42, 21}}, {9, {21, 42, 63}}, {11, {0, 63, 63}}, {12, {63, 0, 21}}};
-
-struct LetterColour {
-    char letter;
-    int colour;
-};
-constexpr LetterColour letter_colours[] = {{'r', 12}, {'o', 5}, {'y', 14}, {'g', 10},
-                                           {'c', 11}, {'b', 9}, {'m', 13}, {'w', 7}};
-
 // The logo: eight 16 x 16 bitmaps, '#' a set pixel. The fifth and sixth make one wide figure,
 // as do the seventh and eighth (a chip with its pins).
 constexpr const char* logo_bitmaps[8][16] = {
@@ -111,27 +91,9 @@ VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present) 
 }
 
 void set_editor_palette(bool mono) {
-    for (int i = 0; i < 16; ++i)
-        screen::set_palette_entry(i, vga_colours[i][0], vga_colours[i][1], vga_colours[i][2]);
-    if (mono) {
-        for (int i = 1; i <= 14; ++i)
-            if (i != 7 && i != 8) screen::set_palette_entry(i, 42, 42, 42);
-        return;
-    }
-    for (const Replacement& r : replaced_colours)
-        screen::set_palette_entry(r.index, r.rgb[0], r.rgb[1], r.rgb[2]);
-}
-
-int colour_for_letter(char letter) {
-    for (const LetterColour& lc : letter_colours)
-        if (lc.letter == letter) return lc.colour;
-    return 7;
-}
-
-char letter_for_colour(int colour) {
-    for (const LetterColour& lc : letter_colours)
-        if (lc.colour == colour) return lc.letter;
-    return 'w';
+    const Palette palette = drawing_palette(mono);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        screen::set_palette_entry(static_cast<int>(i), palette[i][0], palette[i][1], palette[i][2]);
 }
 
 bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry) {

@@ -4,6 +4,8 @@
 // 0 and are inclusive. The geometry is chosen once at start-up and never changes in a run.
 #include <string>
 
+#include "db/layer_style.h"
+
 namespace zota::editor {
 
 // What the form file's VMODE= entry asked for.
@@ -51,14 +53,12 @@ VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present);
 // clears it to colour 0 and sets `geometry`. False when the screen cannot be opened.
 [[nodiscard]] bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry);
 
-// The editor's palette: the standard VGA colours (components 0..63) with orange 5, blue 9,
-// cyan 11 and red 12 replaced; with `mono` indices 1..6 and 9..14 are all light grey.
+// Sets the drawing's palette (db/layer_style.h drawing_palette) on the screen.
 void set_editor_palette(bool mono);
 
-// Layer colour letters r o y g c b m w and their colour indices. An index that is none of the
-// eight is written as 'w'; a letter that is none of them reads as 7 (white's index).
-int colour_for_letter(char letter);
-char letter_for_colour(int colour);
+// Layer colour letters and their colour indices (db/layer_style.h).
+using zota::colour_for_letter;
+using zota::letter_for_colour;
 
 // Regions of paint_screen_frame.
 namespace frame {

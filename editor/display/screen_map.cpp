@@ -12,10 +12,6 @@ ScreenMap::ScreenMap(const ViewState& view, const ScreenGeometry& geometry)
       screen_cy_(view.screen_cy),
       half_(static_cast<float>(geometry.clip_half_range)) {}
 
-IntPoint ScreenMap::corner(std::int64_t x, std::int64_t y) const {
-    return limited(relative(x, y));
-}
-
 ClippedSegment ScreenMap::clip(RelativePoint a, RelativePoint b) const {
     ClippedSegment s;
     s.limited_first = limited(a);

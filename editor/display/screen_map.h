@@ -37,7 +37,7 @@ class ScreenMap {
         return p.x <= half_ && p.x >= -half_ && p.y <= half_ && p.y >= -half_;
     }
     // A rectangle corner: each coordinate limited to +-H, rounded and moved by the centre.
-    IntPoint corner(std::int64_t x, std::int64_t y) const;
+    IntPoint corner(std::int64_t x, std::int64_t y) const { return limited(relative(x, y)); }
     // A line whose ends lie beyond the same side of the square is passed on as limited (pixel
     // clipping discards it). Otherwise each end outside is moved along the line onto the
     // square, first in x, then in y.

@@ -10,14 +10,17 @@
 #include <string_view>
 
 #include "db/constants.h"
+#include "db/layer_set.h"
+#include "db/records.h"  // coordinate_limit
+#include "db/view_window.h"
 #include "editor/display/screen_layout.h"
 
 namespace zota::editor {
 
-constexpr double min_view_size = 64.0;
-constexpr double max_view_size = 16944988.16;
-constexpr double max_window_edge = 8472494.08;
-constexpr long world_limit = 8388608;
+using zota::max_view_size;
+using zota::max_window_edge;
+using zota::min_view_size;
+constexpr long world_limit = coordinate_limit;
 
 struct ViewState {
     double view_size = 16000.0;  // width of the world window, basic units
@@ -49,21 +52,12 @@ struct ScreenPoint {
 ScreenPoint world_to_screen(const ViewState& view, long x, long y);
 
 // Rounds half away from zero and limits to the world, +-8388608.
-long round_to_world(double value);
+using zota::round_to_world;
 
-// The layer sets in force for the active cell: layer n (1..64) is bit n - 1 of `low` for
-// n <= 32, bit n - 33 of `high` otherwise.
-struct LayerSet {
-    std::uint32_t low = 0, high = 0;
-    bool has(int layer) const;
-    void add(int layer);
-};
-// A View or Open text: words separated by blanks, each cut to 5 characters, each a layer n
-// or a range a-b (missing a is 1, missing b is 64, reversed ranges turned round); numbers
-// outside 1..64 are ignored.
-LayerSet parse_layer_list(std::string_view text);
-// The layers of the entries of a layer-table mask (bit k: entry k + 1).
-LayerSet layers_of_menu_mask(std::int32_t mask, const std::int16_t* layer_numbers, int count);
+// The layer sets in force for the active cell (db/layer_set.h).
+using zota::layers_of_menu_mask;
+using zota::LayerSet;
+using zota::parse_layer_list;
 
 // The view of one rank kept in and taken back from the constants.
 void keep_rank_view(const ViewState& view, RankView& kept);

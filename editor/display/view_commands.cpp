@@ -42,6 +42,7 @@ int pan(Editor& e, int right, int up) {
 // as allowed, or Esc. The right button counts as 0 when `right_is_zero`. The prompt stays on
 // the dialog line until the caller redraws it.
 int ask_window_number(Editor& e, const char* prompt, char lowest, bool right_is_zero) {
+    e.dialog.answer.prompt = prompt;
     std::string word;
     while (take_word(e.dialog, word)) {
         if (!word.empty() && word[0] >= lowest && word[0] <= '9') return word[0];

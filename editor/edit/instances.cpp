@@ -1,5 +1,7 @@
 #include "editor/edit/instances.h"
 
+#include <vector>
+
 #include "db/records.h"
 #include "editor/edit/edit_support.h"
 #include "editor/edit/object_display.h"
@@ -19,8 +21,8 @@ bool may_ask_name(InstanceMode mode) {
            mode == InstanceMode::outline_or_full;
 }
 
-void move_instance(Editor& e, int k, std::int32_t dx, std::int32_t dy) {
-    erase_instance(e, k);
+// Moves an instance already erased and shows it at its new place.
+void shift_instance(Editor& e, int k, std::int32_t dx, std::int32_t dy) {
     InstanceRef r = e.store.instance_ref(0, k);
     r.set_x(shifted(r.x(), dx));
     r.set_y(shifted(r.y(), dy));
@@ -128,15 +130,44 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
     int found = 0;
     const bool double_pick = e.command.double_pick;
     const int count = e.store.instance_count[0];
+    // Moved, turned or mirrored instances may land on each other's old places: all are erased
+    // before the first one is shown at its new place. The window move finds its instances
+    // first, since they are tested where they stand.
+    const bool reshaping =
+        (walk.mode == InstanceMode::rotate_selected || walk.mode == InstanceMode::flip_selected) &&
+        walk.action;
+    if (reshaping || walk.mode == InstanceMode::move_selected) {
+        for (int k = 1; k <= count; ++k) {
+            if (e.store.get_instance(0, instance_field::tag, k) & instance_tag::selected)
+                erase_instance(e, k);
+        }
+    }
+    std::vector<int> in_region;
+    if (walk.mode == InstanceMode::move_in_window) {
+        for (int k = 1; k <= count; ++k) {
+            const std::int32_t tag = e.store.get_instance(0, instance_field::tag, k);
+            CellExtent placed;
+            if (!instance_extent(e, k, placed)) continue;
+            const bool touching =
+                double_pick && (!(tag & instance_tag::outline_only) || e.command.ctrl_in_pick);
+            if (instance_window_test(e, placed, walk.window, touching)) in_region.push_back(k);
+        }
+        for (int k : in_region)
+            erase_instance(e, k);
+        for (int k : in_region)
+            shift_instance(e, k, walk.dx, walk.dy);
+        found = static_cast<int>(in_region.size());
+    }
     for (int k = 1; k <= count; ++k) {
         InstanceRef r = e.store.instance_ref(0, k);
         if (!r) break;
         const std::int32_t tag = r.tag();
         const bool selected = (tag & instance_tag::selected) != 0;
         if (!visits_all(walk.mode) && !selected) continue;
+        if (walk.mode == InstanceMode::move_in_window) break;  // moved above
         switch (walk.mode) {
             case InstanceMode::move_selected:
-                move_instance(e, k, walk.dx, walk.dy);
+                shift_instance(e, k, walk.dx, walk.dy);
                 ++found;
                 continue;
             case InstanceMode::copy_selected:
@@ -145,7 +176,6 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
             case InstanceMode::rotate_selected:
             case InstanceMode::flip_selected:
                 if (!walk.action) continue;
-                erase_instance(e, k);
                 walk.action(e, k);
                 show_instance(e, k);
                 ++found;
@@ -167,12 +197,6 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
                 break;
             case InstanceMode::deselect:
                 if (in_view && passes && deselect_instance(e, k)) ++found;
-                break;
-            case InstanceMode::move_in_window:
-                if (passes) {
-                    move_instance(e, k, walk.dx, walk.dy);
-                    ++found;
-                }
                 break;
             case InstanceMode::outline_or_full:
                 if (passes && set_outline(e, k, walk.outline)) ++found;

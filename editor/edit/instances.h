@@ -29,7 +29,7 @@ enum class InstanceMode : std::uint8_t {
 };
 
 // What the caller's action does to list 0's instance k (its position and orientation); the
-// walk erases the instance before and shows it after.
+// walk erases every selected instance before the first action and shows each after its own.
 using InstanceAction = std::function<void(Editor& e, int k)>;
 
 struct InstanceWalk {

@@ -10,13 +10,27 @@
 #include "editor/display/redraw.h"
 #include "editor/display/view_commands.h"
 #include "editor/edit/add.h"
+#include "editor/edit/arc.h"
 #include "editor/edit/change.h"
+#include "editor/edit/change_cell.h"
 #include "editor/edit/delete.h"
+#include "editor/edit/flip.h"
+#include "editor/edit/hard_copy.h"
 #include "editor/edit/instances.h"
+#include "editor/edit/make.h"
 #include "editor/edit/moves.h"
+#include "editor/edit/origin.h"
+#include "editor/edit/oversize.h"
+#include "editor/edit/path_chain.h"
+#include "editor/edit/rc_calculator.h"
+#include "editor/edit/rotate.h"
+#include "editor/edit/scale_paths.h"
 #include "editor/edit/selection.h"
+#include "editor/edit/settings.h"
+#include "editor/edit/smash.h"
 #include "editor/edit/snap.h"
 #include "editor/edit/sort.h"
+#include "editor/edit/step.h"
 #include "editor/edit/text.h"
 #include "editor/edit/undup.h"
 #include "editor/shell/editor.h"
@@ -55,6 +69,9 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(1, 0), &help_handler},
         {command_code(1, 2), &dos_command},
         {command_code(1, 6), &form_command},
+        {command_code(0, 8), &hard_copy_command},
+        {command_code(1, 10), &resistance_command},
+        {command_code(1, 12), &capacitance_command},
         // Information and layer attributes.
         {command_code(0, 3), &info_command},
         {command_code(0, 4), &show_command},
@@ -133,6 +150,22 @@ const std::vector<HandlerBinding>& bindings() {
         {command_code(0, 34), &delete_command},
         {command_code(1, 34), &delete_command},
         {command_code(1, 48), &undup_command},
+        // Reshaping: rotate, flip, oversize, scale; the path chains.
+        {command_code(1, 49), &rotate_selection},
+        {command_code(1, 50), &flip_selection},
+        {command_code(1, 51), &scale_paths},
+        {command_code(1, 53), &oversize_selection},
+        {command_code(1, 9), &add_arc},
+        {command_code(0, 50), &reverse_paths},
+        {command_code(0, 53), &cut_path},
+        {command_code(0, 54), &join_paths},
+        // Building cells.
+        {command_code(0, 10), &change_cell_command},
+        {command_code(1, 5), &settings_command},
+        {command_code(1, 7), &make_command},
+        {command_code(1, 8), &smash_command},
+        {command_code(1, 11), &step_command},
+        {command_code(1, 54), &origin_command},
     };
     return table;
 }

@@ -161,6 +161,7 @@ void ask(Dialog& d, std::string_view prompt, std::string_view default_text, std:
          int width) {
     Answer& a = d.answer;
     a.escaped = false;
+    a.prompt = std::string(prompt);
     std::string word;
     if (take_word(d, word)) {
         a.answer_text = word;
@@ -271,6 +272,12 @@ void ask_number(Dialog& d, std::string_view prompt, double current, int width) {
 
 void ask_number_on_dialog_line(Dialog& d, std::string_view prompt, double current, int width) {
     on_dialog_line(d, [&] { ask_number(d, prompt, current, width); });
+}
+
+bool ask_yes_no_on_dialog_line(Dialog& d, std::string_view prompt) {
+    bool yes = false;
+    on_dialog_line(d, [&] { yes = ask_yes_no(d, prompt, false); });
+    return yes;
 }
 
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line) {

@@ -33,6 +33,7 @@ struct Answer {
     long answer_long = 0;     // the same within the coordinate range -8388608..8388608
     bool escaped = false;     // Esc ended the question (text is then empty)
     bool keep_case = false;   // set before a question whose answer keeps its case; cleared after
+    std::string prompt;       // the question this answers (also when a binding answered it)
 };
 
 struct Dialog {
@@ -116,6 +117,8 @@ void ask_number_on_dialog_line(Dialog& d, std::string_view prompt, double curren
 // A yes/no question (its prompt ends in "(y or n)"): width 1, default "n", warning colours.
 // True only for "Y" after the conversion to upper case. Moves to the next row when `next_line`.
 bool ask_yes_no(Dialog& d, std::string_view prompt, bool next_line = true);
+// ask_yes_no on the dialog line.
+bool ask_yes_no_on_dialog_line(Dialog& d, std::string_view prompt);
 
 // "%5.1f%%" of done x 100 / total in prompt colours, six columns before the right end of the
 // dialog line (of the current dialog-area row at the cell level); nothing when total is 0.

@@ -133,6 +133,10 @@ struct Editor {
     // The last answers of "cLyr" and "cWSz" (basic units), offered the next time.
     int change_layer_default = 1;
     long change_width_default = 0;
+    // The last answer of "Rot", degrees, kept for the run (not saved).
+    float rotation_angle = 0;
+    // "Arc" is taking its points: a second start from inside one of its waits is ignored.
+    bool arc_in_progress = false;
 
     // The cell opened last and its view, for the plot program.
     std::string last_cell_name;

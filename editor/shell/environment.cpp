@@ -34,12 +34,23 @@ std::string ram_disk_text(const Editor& e) {
 
 void show_date(Editor& e, const CellScreen& s) {
     sys::DateTime now = sys::now();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month, now.day, now.year);
-    say_at(e.dialog, s.date_column(), s.top_band(), 0, text, attr::clock);
+    say_at(e.dialog, s.date_column(), s.top_band(), 0, date_text(now.year, now.month, now.day),
+           attr::clock);
 }
 
 }  // namespace
+
+std::string date_text(int year, int month, int day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
+    return text;
+}
+
+std::string time_text(int hour, int minute, int second) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+    return text;
+}
 
 std::string drawing_directory_line(const std::string& path, int width) {
     std::string line = "Drawing Directory " + path;
@@ -111,8 +122,7 @@ void refresh_clock(Editor& e, bool force) {
     if (!force && now.second == e.clock_second) return;
     e.clock_second = now.second;
     CellScreen s = cell_screen(e.geometry);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    const std::string text = time_text(now.hour, now.minute, now.second);
     bool was_shown = e.pointer.pointer_shown;
     hide_pointer(e);
     say_at(e.dialog, s.time_column(), s.top_band(), 0, text, attr::clock);

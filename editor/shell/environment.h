@@ -21,6 +21,11 @@ void use_dialog_line(Editor& e);
 // `force`).
 void refresh_clock(Editor& e, bool force = false);
 
+// The date and the time of day as the editor shows them: "%02d-%02d-%04d" (month, day, year)
+// and "%02d:%02d:%02d".
+std::string date_text(int year, int month, int day);
+std::string time_text(int hour, int minute, int second);
+
 // The text of the information line about the drawing directory for a path, given the width
 // of the area in columns.
 std::string drawing_directory_line(const std::string& path, int width);

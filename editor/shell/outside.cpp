@@ -11,6 +11,7 @@
 #include "editor/shell/keyboard.h"
 #include "editor/shell/loops.h"
 #include "editor/shell/menus.h"
+#include "editor/shell/status.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -149,7 +150,6 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
         command_line, dos_pause ? sys::Capture::output_and_errors : sys::Capture::errors, output);
     std::fputs(output.c_str(), dos_pause ? stdout : stderr);
     const int prompt_rows = (status != 0) + (dos_pause ? 1 : 0);
-    e.files.cache.clear();  // the program may have rewritten cell files
     int row = 1;
     if (dos_pause || status != 0) {
         std::vector<std::string> lines =
@@ -177,6 +177,12 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
         std::fputs("\n", stdout);
         std::fflush(stdout);
     }
+    resume_editor_screen(e);
+    return status;
+}
+
+void resume_editor_screen(Editor& e) {
+    e.files.cache.clear();
     set_editor_palette(e.video.mono);
     clear_screen(e.geometry);
     // The mouse was there before the program ran; a reset that fails now leaves its state as
@@ -186,7 +192,6 @@ int run_outside_program(Editor& e, const std::string& command_line, bool dos_pau
     screen::mouse_motion(dx, dy);
     screen::mouse_presses(0);
     screen::mouse_presses(1);
-    return status;
 }
 
 bool release_active_cell(Editor& e) {
@@ -200,36 +205,45 @@ bool release_active_cell(Editor& e) {
     return true;
 }
 
-bool reload_active_cell(Editor& e) {
-    e.files.start_cell();
-    bool ok = e.files.load_geometry(e.active_cell) == 0;
-    if (ok && e.active_rank >= 2) {
-        if (named_file_exists(instances_file_name("", e.active_name)))
-            ok = e.files.load_instances(e.active_cell, 0) == 0;
+void return_to_active_cell(Editor& e, bool released) {
+    bool loaded = true;
+    if (released) {
+        e.files.start_cell();
+        loaded = e.files.load_geometry(e.active_cell) == 0;
+        if (loaded && e.active_rank >= 2 &&
+            named_file_exists(instances_file_name("", e.active_name)))
+            loaded = e.files.load_instances(e.active_cell, 0) == 0;
     }
-    if (!ok) {
-        say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
+    // After the redraw, which makes the dialog line live again: shown before it, a message
+    // would never reach the screen (a hardcopy saves while its picture is shown).
+    const char* message =
+        !released ? "File Error!" : (!loaded ? "Unable to Load File(s)!" : nullptr);
+    if (message) {
+        say_on_dialog_line(e.dialog, message, attr::warning);
         pause_ticks(10);
-        // The store holds part of the cell at most: the cell is left without saving (its
-        // files hold it as it was saved before the program ran).
-        e.cell_lost = true;
-        e.cancelled = true;
-        e.current_command = code_sys;
+        e.keep_dialog_line = true;
+        if (released && !loaded) {
+            // The store holds part of the cell at most: the cell is left without saving (its
+            // files hold it as it was saved before the program ran).
+            e.cell_lost = true;
+            e.cancelled = true;
+            e.current_command = code_sys;
+        }
     }
-    return ok;
 }
 
 int dos_command(Editor& e) {
     e.dialog.answer.keep_case = true;
     ask_on_dialog_line(e.dialog, "DOS Command ?", attr::prompt, 40);
-    if (e.dialog.answer.escaped) return 0;
+    if (e.dialog.answer.escaped) {
+        refresh_status(e, status::command_row);
+        return 0;
+    }
     std::string command = e.dialog.answer.answer_text;
-    // Not run when the cell could not be saved first ("File Error!" was shown).
-    if (!release_active_cell(e)) return 0;
+    const bool released = release_active_cell(e);
     run_outside_program(e, command, true);
-    if (reload_active_cell(e))
-        redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows |
-                      frame::status_fields);
+    return_to_active_cell(e, released);
     return 0;
 }
 

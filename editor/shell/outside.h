@@ -38,12 +38,21 @@ std::string help_topic(const Editor& e);
 void show_help(Editor& e);
 
 // Around an outside program that needs the memory (the shell command, the hardcopy program):
-// the active cell is saved and the store's pages freed (false, and nothing freed, when the
-// save failed: the program must not run); afterwards its geometry and, above rank 1, its
-// instances are loaded again (false when they could not be read: "Unable to Load File(s)!"
-// is shown and the cell is left without saving, as its files hold it).
+// the active cell is saved and the store's pages freed. False when the save failed ("File
+// Error!" shown): the store then keeps the cell, which must not be reloaded from files that
+// do not hold it.
 [[nodiscard]] bool release_active_cell(Editor& e);
-[[nodiscard]] bool reload_active_cell(Editor& e);
+// After the program: when the cell was `released`, its geometry and, above rank 1, its
+// instances are loaded again; then the whole drawing screen is redrawn, and a cell whose
+// files could not be read shows "Unable to Load File(s)!" and is left without saving (the
+// store holds part of it at most, its files hold it whole), one that was not released
+// because its save failed "File Error!" again, since it is not on disk.
+void return_to_active_cell(Editor& e, bool released);
+
+// The editor's screen again after an outside program had it: the palette of VMODE=, a black
+// screen, the mouse reset, and the cell files kept in memory forgotten (the program may have
+// rewritten them).
+void resume_editor_screen(Editor& e);
 
 // The drawing menus' "DOS" and "Form".
 int dos_command(Editor& e);

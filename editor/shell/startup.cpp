@@ -42,7 +42,6 @@ constexpr const char* editor_usage =
     "that could not be written at the exit; 2 a bad command line or script; 3 a script that\n"
     "ran out without the editor leaving.\n";
 
-constexpr const char* default_colour_letters = "roygcbmw";
 constexpr int minimum_auto_backup_minutes = 10;
 
 bool fail(const char* message) {
@@ -61,22 +60,10 @@ bool fail_reading(const char* message) {
     return false;
 }
 
-// Layer colours from the constants' letters; a layer without a letter keeps its colour.
-void apply_colour_letters(Editor& e) {
-    const std::string& letters = e.constants.colour_letters;
-    for (int layer = 1; layer <= Constants::layers; ++layer) {
-        if (static_cast<std::size_t>(layer - 1) < letters.size())
-            e.layer_colour[layer] =
-                static_cast<std::uint8_t>(colour_for_letter(letters[layer - 1]));
-    }
-}
-
 void set_display_defaults(Editor& e) {
     e.grid = GridState{};
     e.view = ViewState{};
-    for (int layer = 1; layer <= Constants::layers; ++layer)
-        e.layer_colour[layer] =
-            static_cast<std::uint8_t>(colour_for_letter(default_colour_letters[(layer - 1) % 8]));
+    e.layer_colour = default_layer_colours();
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ bool start_editor(Editor& e) {
         constants = 1;
     }
     if (constants != 1) return fail_reading(startup_message::constants_incorrect);
-    apply_colour_letters(e);
+    apply_colour_letters(e.constants.colour_letters, e.layer_colour);
     if (e.constants.auto_backup_minutes < minimum_auto_backup_minutes)
         e.constants.auto_backup_minutes = minimum_auto_backup_minutes;
     e.auto_backup_minutes = e.constants.auto_backup_minutes;

@@ -427,6 +427,16 @@ TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
     EXPECT_TRUE(s.put_path(3, path_field::first_vertex, 3));  // path 3 starts on path 1's vertex
     EXPECT_EQ(s.repair_chains(), 1);
     EXPECT_EQ(s.get_path(path_field::first_vertex, 3), 0);
+
+    // A vertex no chain reaches may link into a chain: the chains themselves need no cut.
+    ObjectStore t;
+    add_path(t, 1, 0, {{0, 0}, {1, 1}});  // V1, V2
+    add_path(t, 2, 0, {{2, 2}});          // V3
+    ASSERT_TRUE(t.put_path(0, path_field::first_vertex, 2));
+    ASSERT_TRUE(t.put_vertex(2, vertex_field::next, 3));
+    const std::string orphan = dump(t);
+    EXPECT_EQ(t.repair_chains(), 0);
+    EXPECT_EQ(dump(t), orphan);
 }
 
 TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {

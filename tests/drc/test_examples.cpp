@@ -51,8 +51,13 @@ TEST(Examples, ExactlyTheTilesWithPlantedViolationsAreFlagged) {
         for (const int threads : {1, 4}) {
             zota::test::ScratchDir dir(cell + std::to_string(threads));
             std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(examples_folder(), ec))
-                fs::copy(entry.path(), dir.path() + "/" + entry.path().filename().string(), ec);
+            // The drawing and its check files only: a user who tried the README's example in
+            // the examples folder has left a summary, a setup and map files there.
+            for (const auto& entry : fs::directory_iterator(examples_folder(), ec)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("ZOTADR", 0) == 0) continue;
+                fs::copy(entry.path(), dir.path() + "/" + name, ec);
+            }
             ASSERT_FALSE(ec) << ec.message();
             Checker checker;
             test::start(checker, threads);

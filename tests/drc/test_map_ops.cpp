@@ -1,10 +1,13 @@
-// The word-parallel operators against the plain 16-bit band form, and the operator edge cases
-// that decide what a check reports.
+// The word-parallel operators, in their 64-bit form and in every vector form this processor
+// runs, against the plain 16-bit band form, and the operator edge cases that decide what a
+// check reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "band_reference.h"
 #include "drc/map_ops.h"
@@ -16,6 +19,30 @@ using reference::BandMap;
 
 std::unique_ptr<Map> make_map() {
     return allocate_map();
+}
+
+// The forms this processor runs, each made current in turn; the widest again afterwards.
+std::vector<MapPath> runnable_paths() {
+    std::vector<MapPath> paths;
+    for (const MapPath path : all_map_paths)
+        if (map_path_available(path)) paths.push_back(path);
+    return paths;
+}
+struct PathChoice {
+    explicit PathChoice(MapPath path) { EXPECT_TRUE(use_map_path(path)); }
+    ~PathChoice() { EXPECT_TRUE(use_map_path(widest_map_path())); }
+};
+
+TEST(MapOperators, EveryFormIsAvailableOrSaysWhyNot) {
+    EXPECT_TRUE(map_path_available(MapPath::words64));
+    EXPECT_EQ(current_map_path(), widest_map_path());
+    for (const MapPath path : all_map_paths)
+        if (!map_path_available(path))
+            std::printf("the %s form is not run here: this processor or build lacks it\n",
+                        map_path_name(path));
+#if defined(__x86_64__)
+    EXPECT_TRUE(map_path_available(MapPath::sse2)) << "every x86-64 processor has SSE2";
+#endif
 }
 
 // The first pixel where two maps differ, as text, or "" when they agree.
@@ -85,15 +112,19 @@ TEST(MapOperators, WordFormGivesThePixelsOfTheBandForm) {
         for (int round = 0; round < 3; ++round) {
             *r = reference::random_map(rng, density.boxes, density.size, density.dots);
             *s = reference::random_map(rng, density.boxes, density.size, density.dots);
+            const BandMap other = reference::from_map(*s);
             for (const UnaryCase& c : cases) {
-                auto got = make_map();
-                copy_map(*got, *r);
                 BandMap want = reference::from_map(*r);
-                const BandMap other = reference::from_map(*s);
-                c.word(*got, *s);
                 c.band(want, other);
-                EXPECT_EQ(first_difference(*got, want), "")
-                    << c.name << " on " << density.name << " map " << round;
+                for (const MapPath path : runnable_paths()) {
+                    PathChoice choice(path);
+                    auto got = make_map();
+                    copy_map(*got, *r);
+                    c.word(*got, *s);
+                    EXPECT_EQ(first_difference(*got, want), "")
+                        << c.name << " on " << density.name << " map " << round << ", "
+                        << map_path_name(path);
+                }
             }
         }
     }
@@ -111,24 +142,28 @@ TEST(MapOperators, ExpansionGivesThePixelsOfTheBandForm) {
         const Map r0 = reference::random_map(rng, density.boxes, density.size, density.dots);
         const Map s0 = reference::random_map(rng, density.boxes, density.size, density.dots);
         for (const Case& c : cases) {
-            auto r = make_map(), s = make_map(), m = make_map(), x = make_map(), y = make_map();
-            copy_map(*r, r0);
-            ASSERT_TRUE(expand(*r, *m, *x, c.xpcnt, c.reduction, nullptr));
-            BandMap br = reference::from_map(r0), bm, bx, by;
-            reference::expand(br, bm, bx, c.xpcnt, c.reduction);
-            EXPECT_EQ(first_difference(*r, br), "") << "EXPR xpcnt " << c.xpcnt << " reduction "
-                                                    << c.reduction << " on " << density.name;
-
-            copy_map(*r, r0);
-            copy_map(*s, s0);
-            ASSERT_TRUE(expand_with(*r, *s, *m, *x, *y, c.xpcnt, c.reduction, nullptr));
-            br = reference::from_map(r0);
-            BandMap bs = reference::from_map(s0);
-            reference::expand_with(br, bs, bm, bx, by, c.xpcnt, c.reduction);
-            EXPECT_EQ(first_difference(*r, br), "") << "EXPRS R, xpcnt " << c.xpcnt << " reduction "
-                                                    << c.reduction << " on " << density.name;
-            EXPECT_EQ(first_difference(*s, bs), "") << "EXPRS S, xpcnt " << c.xpcnt << " reduction "
-                                                    << c.reduction << " on " << density.name;
+            BandMap er = reference::from_map(r0), bm, bx, by;
+            reference::expand(er, bm, bx, c.xpcnt, c.reduction);
+            BandMap wr = reference::from_map(r0), ws = reference::from_map(s0);
+            reference::expand_with(wr, ws, bm, bx, by, c.xpcnt, c.reduction);
+            for (const MapPath path : runnable_paths()) {
+                PathChoice choice(path);
+                auto r = make_map(), s = make_map(), m = make_map(), x = make_map(), y = make_map();
+                copy_map(*r, r0);
+                ASSERT_TRUE(expand(*r, *m, *x, c.xpcnt, c.reduction, nullptr));
+                EXPECT_EQ(first_difference(*r, er), "")
+                    << "EXPR xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
+                    << density.name << ", " << map_path_name(path);
+                copy_map(*r, r0);
+                copy_map(*s, s0);
+                ASSERT_TRUE(expand_with(*r, *s, *m, *x, *y, c.xpcnt, c.reduction, nullptr));
+                EXPECT_EQ(first_difference(*r, wr), "")
+                    << "EXPRS R, xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
+                    << density.name << ", " << map_path_name(path);
+                EXPECT_EQ(first_difference(*s, ws), "")
+                    << "EXPRS S, xpcnt " << c.xpcnt << " reduction " << c.reduction << " on "
+                    << density.name << ", " << map_path_name(path);
+            }
         }
     }
 }

@@ -45,7 +45,12 @@ void slow_drawing() {
     d.begin();
     d.save("EMPTY", 1);
     d.finish();
-    write_file("SLOW.CHK", "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\nEXPR\nTESTR\n}\n");
+    // Every tile grows a full map 23 times, so that the first row of tiles (over 50,000 on the
+    // cell's extent) takes far longer than the tests wait, on any machine.
+    std::string check = "TITLE=slow\nOPERATORS={\nMAP,5\nPUSH,5\n";
+    for (int k = 0; k < 23; ++k)
+        check += "SETR\nEXPR\n";
+    write_file("SLOW.CHK", check + "TESTR\n}\n");
 }
 
 TEST(Program, StartUpNeedsTheDrawingFiles) {

@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#include "editor/display/redraw.h"
+#include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
+#include "editor/shell/outside.h"
 #include "tests/editor/session.h"
 
 namespace zota::editor::test {
@@ -119,6 +123,34 @@ TEST(OutsidePrograms, HelpTopicIsTheEntryUnderThePointer) {
     EXPECT_EQ(read_file("calls.txt"), "zhi [Copy]\nzhi [Add]\nzhi [Key Assignment]\nzhi [Get]\n");
 }
 
+// The real viewer, started from the drawing level with the pointer on "Add": it shows that
+// topic (played by a script of its own: the editor's script is never handed on), and the
+// drawing comes back as it was.
+TEST(OutsidePrograms, HelpFromTheDrawingLevelShowsTheEntrysTopicAndRedraws) {
+    ScratchDir dir;
+    const std::string root = dir.file("root");
+    std::filesystem::create_directories(root + "/ZOTA5");
+    for (const char* file : {"TFF.DBD", "ZHI50.HLP"})
+        std::filesystem::copy_file(::zota::test::product_dir() + "/" + file,
+                                   root + "/ZOTA5/" + file);
+    write_file(root + "/ZOTA5/zhi",
+               "#!/bin/sh\nZOTA_CONSOLE=headless ZOTA_SCRIPT=\"$PWD/zhi.txt\" exec " +
+                   ::zota::test::product_dir() + "/zhi \"$@\"\n");
+    std::filesystem::permissions(root + "/ZOTA5/zhi", std::filesystem::perms::owner_all);
+    write_file("zhi.txt", "wait 2\nshot help.txt\nkey Esc\n");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, -2000, -2000, 3000, 1000)}, {}, {}, false}});
+    ::zota::test::RunResult r =
+        run_zota("cell 71 18\nwait 5\nshot before.png\nkey F1\nwait 10\nshot after.png\n", "CELLA",
+                 "ZOTADRIVE=" + root);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string help = read_file("help.txt");
+    // The topic's title on the top row of its panel.
+    EXPECT_NE(help.substr(0, help.find('\n')).find(" Add "), std::string::npos) << help;
+    EXPECT_FALSE(read_file("before.png").empty());
+    EXPECT_TRUE(read_file("before.png") == read_file("after.png"));
+}
+
 TEST(OutsidePrograms, DosCommandRunsAsTypedAndWaitsForAKey) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
@@ -146,18 +178,54 @@ TEST(OutsidePrograms, DosOutputIsOnTheScreenDuringThePause) {
 
 TEST(OutsidePrograms, DrawingLevelDosCommandSavesAndReloadsTheCell) {
     ScratchDir dir;
-    write_form({"VMODE=VGA"});
+    write_form({"VMODE=VGA", "FKEY=DOS"});
     write_drawing({{"CELLA", 2, {box(1, 0, 0, 10, 10)}, {instance(2, 5, 5)}, {}, false},
                    {"LEAF", 1, {box(2, 0, 0, 1, 1)}, {}, {}, false}});
-    // The command sees the cell saved; the cell is back after it (and saved again by "Sys").
-    std::string script = switch_menu() + drawing_menu(2) +
-                         "line cp CELLA.BP5 seen.bp5\nwait 2\nkey Space\nwait 3\n" +
-                         drawing_menu(55) + "wait 2\n";
+    // The command (F2) sees the cell saved; the cell is back after it (and saved again by
+    // "Sys"), on the screen as it was.
+    std::string script =
+        "pointer 300 200\nwait 5\nshot before.png\nkey F2\nwait 1\n"
+        "line cp CELLA.BP5 seen.bp5\nwait 2\nkey Space\nwait 10\n"
+        "shot after.png\n" +
+        switch_menu() + drawing_menu(55) + "wait 2\n";
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(read_file("before.png").empty());
+    EXPECT_TRUE(read_file("before.png") == read_file("after.png"));
     EXPECT_EQ(geometry_text(read_file("seen.bp5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), "B 1 0 0 10 10\n");
     EXPECT_EQ(instances_text(read_file("CELLA.CL5")), "I 2 5 5\n");
+}
+
+// A cell that could not be saved before the shell command stays in memory: freeing the store
+// and reloading it would give back the files without the changes. A cell whose files are gone
+// after the command says so once the screen is back.
+TEST(OutsidePrograms, DrawingLevelDosCommandNeverLosesTheCellInMemory) {
+    EditorSession s("OutsidePrograms.dos_keeps_cell");
+    write_form({"VMODE=VGA"});
+    write_drawing({{"CELLA", 1, {box(1, 0, 0, 10, 10)}, {}, {}, false}});
+    Editor& e = s.start(
+        "line true\nwait 2\nkey Space\nwait 2\n"
+        "line mv CELLA.BP5 GONE.BP5\nwait 2\nkey Space\nwait 2\n");
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(open_cell(e, "CELLA"));
+    redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows);
+    EXPECT_NE(e.store.put_box_record(box(2, 5, 5, 20, 20), ++e.store.box_count), 0);
+    // Nothing can be renamed over a folder: the save fails.
+    std::filesystem::remove("CELLA.BP5");
+    std::filesystem::create_directory("CELLA.BP5");
+    dos_command(e);
+    EXPECT_EQ(e.store.box_count, 2);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, e.dialog.line_right,
+                             "File Error!", 14));
+    std::filesystem::remove("CELLA.BP5");
+    ASSERT_TRUE(save_active_cell(e));
+    EXPECT_EQ(geometry_text(::zota::test::read_file("CELLA.BP5")),
+              "B 1 0 0 10 10\nB 2 5 5 20 20\n");
+
+    dos_command(e);
+    EXPECT_TRUE(screen_shows(e, e.dialog.line_left, e.dialog.dialog_row, e.dialog.line_right,
+                             "Unable to Load File(s)!", 14));
 }
 
 }  // namespace

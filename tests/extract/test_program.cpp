@@ -63,6 +63,7 @@ TEST_F(Program, BatchExitStatusTellsHowTheRunWent) {
     const Case cases[] = {
         {"--batch", 1, "Error: Open Connector 2 on Cell RES at X=20 Y=0"},
         {"--batch opens=n", 0, "Writing Node List ..."},
+        {"--batch --threads=3 opens=n", 0, "Writing Node List ..."},
         {"--batch cell=res", 0,
          "Finding Global Symbol Cells ..."},  // no instances: nothing to check
         {"--batch cell=NOSUCH", 2, "Cell NOSUCH is Not in CELLS5.DBD!"},

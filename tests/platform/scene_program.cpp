@@ -7,6 +7,8 @@
 //                                  with the framebuffer through the palette; exit 0 when they
 //                                  agree, 1 when not, 2 when no window could be opened; the
 //                                  picture read back is written to SHOT.ppm when named
+//   scene_program --window-resize  in a window of 640 x 480 resized to each other size and
+//                                  back: the comparison after each
 //   scene_program --window-input   in a window: feed it host key and mouse events and print
 //                                  what the program reads from them
 //   scene_program --ignore-keys [FILE]
@@ -143,14 +145,15 @@ void draw_scene(int w, int h) {
     screen::clear_text_window(22, text_row + 9, 28, text_row + 9, 128 + 14);
 }
 
-int compare_window(int w, int h, const char* shot) {
-    if (!screen::open_screen(w, h)) return 2;
-    draw_scene(w, h);
+// Reads the window back and compares it with the framebuffer through the palette; prints
+// "WxH: N pixels differ" and returns 0 when none do.
+int compare_shown(const char* shot) {
     screen::present();
+    const auto& fb = screen::framebuffer;
+    const int w = fb.width, h = fb.height;
     std::vector<std::uint8_t> shown;
     if (!screen::capture_shown(shown)) {
         std::fprintf(stderr, "scene_program: the window cannot be read back\n");
-        screen::close_screen();
         return 1;
     }
     if (shot) {
@@ -162,7 +165,6 @@ int compare_window(int w, int h, const char* shot) {
         }
     }
     long wrong = 0;
-    const auto& fb = screen::framebuffer;
     for (std::size_t i = 0; i < fb.pixels.size(); ++i)
         for (int c = 0; c < 3; ++c) {
             const int want = zota::platform::palette_to_8bit(fb.palette[fb.pixels[i]][c]);
@@ -174,9 +176,34 @@ int compare_window(int w, int h, const char* shot) {
                 break;
             }
         }
-    screen::close_screen();
     std::printf("%dx%d: %ld pixels differ\n", w, h, wrong);
     return wrong == 0 ? 0 : 1;
+}
+
+int compare_window(int w, int h, const char* shot) {
+    if (!screen::open_screen(w, h)) return 2;
+    draw_scene(w, h);
+    const int result = compare_shown(shot);
+    screen::close_screen();
+    return result;
+}
+
+// The window taking the other sizes in turn without being closed, and back.
+int compare_resized() {
+    if (!screen::open_screen(640, 480)) return 2;
+    int result = 0;
+    const int sizes[][2] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        if (!screen::change_screen_size(size[0], size[1])) {
+            std::fprintf(stderr, "scene_program: no resize to %dx%d\n", size[0], size[1]);
+            result = 1;
+            continue;
+        }
+        draw_scene(size[0], size[1]);
+        result = compare_shown(nullptr) != 0 ? 1 : result;
+    }
+    screen::close_screen();
+    return result;
 }
 
 using zota::test::push_key;
@@ -261,6 +288,7 @@ int main(int argc, char** argv) {
         return compare_window(std::atoi(argv[2]), std::atoi(argv[3]),
                               argc == 5 ? argv[4] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--window-input") == 0) return window_input();
+    if (argc == 2 && std::strcmp(argv[1], "--window-resize") == 0) return compare_resized();
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--ignore-keys") == 0) {
         if (!screen::open_screen(640, 480)) return 2;
         zota::AtomicFile file;
@@ -275,7 +303,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 4) {
         std::fprintf(stderr,
-                     "usage: scene_program W H OUT.png | --window W H | --ignore-keys [FILE] | "
+                     "usage: scene_program W H OUT.png | --window W H | --window-resize | "
+                     "--ignore-keys [FILE] | "
                      "--watch-mouse\n");
         return 2;
     }

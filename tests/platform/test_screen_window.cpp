@@ -36,6 +36,23 @@ TEST(ScreenWindow, ShowsExactlyTheFramebufferThroughThePalette) {
     }
 }
 
+// The editor's hardcopy gives its screen another size for a while: the window follows, and
+// shows the framebuffer exactly at each size.
+TEST(ScreenWindow, ChangesSizeWithoutClosing) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed, so no window can be opened here";
+    const std::string command =
+        std::string(
+            "env -u ZOTA_SCREEN -u ZOTA_SCRIPT ASAN_OPTIONS=detect_leaks=0 ZOTA_SCALE=1 "
+            "xvfb-run -a -s '-screen 0 1280x1024x24' ") +
+        ZOTA_SCENE_PROGRAM + " --window-resize 2>&1";
+    const zota::test::RunResult r = zota::test::run(command);
+    EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
+    for (const char* size : {"1024x768", "800x600", "640x480"})
+        EXPECT_NE(r.output.find(std::string(size) + ": 0 pixels differ"), std::string::npos)
+            << r.output;
+}
+
 // Without a display there is no window to open: open_screen says so rather than drawing
 // into an invisible one and waiting for keys nobody can type.
 TEST(ScreenWindow, NoDisplayMeansNoScreen) {

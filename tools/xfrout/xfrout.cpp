@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/atomic_file.h"
+#include "platform/named_files.h"
 #include "platform/program_start.h"
 #include "platform/system.h"
 #include "tools/xfr/cif_writer.h"
@@ -47,15 +48,6 @@ constexpr const char* help =
     "  2  bad command line\n";
 
 enum class Format { gds, cif, folder };
-
-bool ends_with_case_free(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    if (s.size() < t.size()) return false;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - t.size() + i])) != t[i])
-            return false;
-    return true;
-}
 
 bool is_folder(const std::string& path) {
     struct stat s;
@@ -146,9 +138,9 @@ int xfrout_main(int argc, char** argv) {
     const std::string dest_given = words[1];
     std::string dest = absolute(dest_given);
     Format format = Format::folder;
-    if (ends_with_case_free(dest, ".gds"))
+    if (sys::ends_with_ignoring_case(dest, ".gds"))
         format = Format::gds;
-    else if (ends_with_case_free(dest, ".cif"))
+    else if (sys::ends_with_ignoring_case(dest, ".cif"))
         format = Format::cif;
     else if (!is_folder(dest) && (dest.empty() || dest.back() != '/'))
         return fail(dest_given + ": name a .gds or .cif file, or a folder");

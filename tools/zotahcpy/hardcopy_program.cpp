@@ -56,15 +56,6 @@ constexpr double points_per_pixel = 0.75;
 
 enum class Format { unknown, png, pdf };
 
-bool ends_with_case_free(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    if (s.size() < t.size()) return false;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - t.size() + i])) != t[i])
-            return false;
-    return true;
-}
-
 bool exists(const std::string& path) {
     struct stat s;
     return ::stat(path.c_str(), &s) == 0;
@@ -216,9 +207,9 @@ int zotahcpy_main(int argc, char** argv) {
         const std::string path = numbered(output);
         Format f = format;
         if (f == Format::unknown)
-            f = ends_with_case_free(path, ".pdf")   ? Format::pdf
-                : ends_with_case_free(path, ".png") ? Format::png
-                                                    : Format::unknown;
+            f = sys::ends_with_ignoring_case(path, ".pdf")   ? Format::pdf
+                : sys::ends_with_ignoring_case(path, ".png") ? Format::png
+                                                             : Format::unknown;
         bool ok = false;
         if (f == Format::unknown)
             status = fail(path + ": name a .png or .pdf file, or give --png or --pdf");
