@@ -196,6 +196,20 @@ bool remove_path(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+// A staging folder left by an ended process: its plain files, then the folder (which stays
+// when it holds anything else, since that was not put there by the suite).
+bool remove_staging_folder(const std::string& path) {
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string file = path + "/" + e->d_name;
+            struct stat s;
+            if (::lstat(file.c_str(), &s) == 0 && S_ISREG(s.st_mode)) ::unlink(file.c_str());
+        }
+        ::closedir(d);
+    }
+    return ::rmdir(path.c_str()) == 0;
+}
+
 }  // namespace
 
 // ---- AtomicFile ---------------------------------------------------------------------------
@@ -498,11 +512,22 @@ int recover_folder(const std::string& folder) {
         if (!temporary_parts(name, owner, target) || !process_gone(owner)) continue;
         struct stat s;
         const std::string path = prefix + name;
-        if (::lstat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) continue;
+        if (::lstat(path.c_str(), &s) != 0) continue;
+        if (S_ISDIR(s.st_mode)) {
+            if (remove_staging_folder(path)) ++done;
+            continue;
+        }
+        if (!S_ISREG(s.st_mode)) continue;
         if (::unlink(path.c_str()) == 0) ++done;
     }
     ::closedir(dir);
     return done;
+}
+
+std::string make_staging_folder(const std::string& name) {
+    std::string pattern = temporary_pattern(name);
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
 }
 
 }  // namespace zota

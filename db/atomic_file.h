@@ -131,6 +131,12 @@ void remove_temporaries_on_signals();
 // files it removed or completed.
 int recover_folder(const std::string& folder = ".");
 
+// A folder in the current one for staging the files of a change of many cells, named by the
+// temporary pattern for `name` ("NAME.tmpPID.XXXXXX"); empty when it cannot be made. Should the
+// process end without removing it, recover_folder removes it with the plain files in it once
+// the process is gone.
+std::string make_staging_folder(const std::string& name);
+
 // A journal's text, for recovery and the fuzz target: the process that wrote it and its steps
 // in order. False when the text is no complete journal (it is then left unused).
 struct JournalStep {

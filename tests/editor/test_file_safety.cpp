@@ -65,8 +65,13 @@ TEST(FileSafety, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
     ::waitpid(gone, nullptr, 0);
     const std::string leftover = "CELLA.BP5.tmp" + std::to_string(gone) + ".Ab12Cd";
     ASSERT_TRUE(write_file(leftover, "half a cell"));
+    // An import killed while it staged its cells.
+    const std::string staging = ".xfrin.tmp" + std::to_string(gone) + ".x9Y8z7";
+    ASSERT_TRUE(std::filesystem::create_directory(staging));
+    ASSERT_TRUE(write_file(staging + "/CELLB.BP5", "a staged cell"));
     EXPECT_EQ(run_zota("").status, 0);
     EXPECT_FALSE(exists(leftover));
+    EXPECT_FALSE(exists(staging));
     EXPECT_EQ(temporaries(), "");
 }
 

@@ -26,10 +26,8 @@ class Staging {
   public:
     ~Staging() { remove(); }
     bool make() {
-        char name[] = ".xfrin.XXXXXX";
-        if (!::mkdtemp(name)) return false;
-        folder_ = name;
-        return true;
+        folder_ = make_staging_folder(".xfrin");
+        return !folder_.empty();
     }
     std::string prefix() const { return folder_ + "/"; }
     void remove() {
