@@ -64,20 +64,35 @@ test)
     exit $status
     ;;
 fuzz)
+    # Every reader for SECONDS on $jobs forked processes (libFuzzer's -fork); a crash stops the
+    # reader, its input is kept in tests/fuzz/corpus/<reader>/ (replayed by the tests) and the
+    # run fails. The inputs each reader ran and its crashes are printed at the end.
     install_packages
     seconds=${2:-60}
     build fuzz
     status=0
+    summary=()
     for t in build-fuzz/fuzz/fuzz_*; do
         [ -x "$t" ] || continue
         name=$(basename "$t")
         corpus=build-fuzz/corpus/$name
         mkdir -p "$corpus"
         seeds=tests/fuzz/corpus/$name
-        echo "== $name for ${seconds}s =="
-        "$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="tests/fuzz/corpus/$name/crash-" \
-            "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|crash' || status=1
+        echo "== $name for ${seconds}s on $jobs processes =="
+        log=build-fuzz/$name.log
+        "$t" -fork="$jobs" -max_total_time="$seconds" -artifact_prefix="$seeds/" \
+            "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1 || status=1
+        last=$(grep -E '^#[0-9]+:' "$log" | tail -1)
+        runs=$(printf '%s' "$last" | sed -E 's/^#([0-9]+):.*/\1/')
+        # The last progress line counts what the forked jobs met; a crash that stopped the run
+        # is counted from the inputs written for it.
+        counted=$(printf '%s' "$last" | sed -nE 's/.*oom\/timeout\/crash: ([0-9]+\/[0-9]+\/[0-9]+).*/\1/p')
+        written=$(grep -c 'Test unit written' "$log" || true)
+        grep -E 'ERROR|SUMMARY|Test unit written' "$log" && status=1
+        summary+=("$(printf '%-22s %12s inputs  oom/timeout/crash %s  inputs kept for crashes %s' \
+            "$name" "${runs:-?}" "${counted:-?}" "$written")")
     done
+    printf '%s\n' "${summary[@]}"
     exit $status
     ;;
 tsan)

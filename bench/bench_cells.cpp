@@ -97,15 +97,16 @@ struct Bench {
             const int full = need(save_new_cell(e->files, "FULL", 1));
             s.start_cell();
             need(append_instance(s, 0, full, 1000, 1000, 5));
-            s.put_instance(full | instance_tag::selected | (5 << 11), 0, instance_field::tag, 1);
+            need(s.put_instance(full | instance_tag::selected | (5 << 11), 0, instance_field::tag,
+                                1));
             rank = 2;
         } else if (scene == 1) {
             for (int n = 0; n < box_capacity; ++n) {
                 const std::int32_t x = (n % 200) * 100, y = (n / 200) * 100;
                 need(append_box(s, 1 + n % 8, x, y, x + 60, y + 60));
                 if (n % 2 == 0)
-                    s.put_box(s.get_box(box_field::flags, s.box_count) | box_flags::edges,
-                              box_field::flags, s.box_count);
+                    need(s.put_box(s.get_box(box_field::flags, s.box_count) | box_flags::edges,
+                                   box_field::flags, s.box_count));
             }
         } else if (scene == 2) {
             for (int n = 0; n < 10000; ++n) {
@@ -116,8 +117,8 @@ struct Bench {
             for (int n = 0; n < 100; ++n) {
                 const int t = need(
                     append_text(s, 2, {(n % 10) * 2000, (n / 10) * 2000}, "ABCDEFGH", 150, n % 8));
-                s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
-                           path_field::flags, t);
+                need(s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
+                                path_field::flags, t));
             }
         } else {
             fill_full(s);

@@ -15,6 +15,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 namespace console = zota::console;
 
 // Repaints all 2000 cells with a changing character and colour, as a page turn does.
@@ -28,7 +33,7 @@ void repaint(int round) {
 
 void BM_HeadlessRepaint(benchmark::State& state) {
     setenv("ZOTA_CONSOLE", "headless", 1);
-    console::open_console();
+    require(console::open_console());
     int round = 0;
     for (auto _ : state)
         repaint(++round);
@@ -39,7 +44,7 @@ BENCHMARK(BM_HeadlessRepaint);
 
 void BM_TeletypeScrollingWindow(benchmark::State& state) {
     setenv("ZOTA_CONSOLE", "headless", 1);
-    console::open_console();
+    require(console::open_console());
     console::set_window(3, 17, 78, 23);
     for (auto _ : state)
         console::printf("Node %d connected to %s\n", 4711, "VDD");
@@ -50,7 +55,7 @@ BENCHMARK(BM_TeletypeScrollingWindow);
 
 void BM_ShotDumps(benchmark::State& state) {
     setenv("ZOTA_CONSOLE", "headless", 1);
-    console::open_console();
+    require(console::open_console());
     repaint(1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(console::text_dump());

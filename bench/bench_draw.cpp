@@ -24,6 +24,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 using namespace zota;
 using namespace zota::editor;
 
@@ -34,22 +39,22 @@ constexpr std::int32_t leaf_pitch = 2100;
 void make_leaf(ObjectStore& store) {
     for (int n = 0; n < 240; ++n) {
         const std::int32_t x = (n % 16) * 120, y = (n / 16) * 120;
-        append_box(store, 1 + n % 6, x, y, x + 30 + (n % 3) * 20, y + 40);
+        require(append_box(store, 1 + n % 6, x, y, x + 30 + (n % 3) * 20, y + 40) != 0);
     }
     for (int n = 0; n < 10; ++n)
-        append_box(store, 7 + n % 3, 0, n * 200, leaf_size, n * 200 + 90);
+        require(append_box(store, 7 + n % 3, 0, n * 200, leaf_size, n * 200 + 90) != 0);
     for (int n = 0; n < 20; ++n) {
         const std::int32_t x = 50 + n * 95;
         const IntPoint points[] = {{x, 100}, {x, 900}, {x + 60, 1000}, {x + 60, 1900}};
-        append_path(store, 10 + n % 2, 20, points, 4);
+        require(append_path(store, 10 + n % 2, 20, points, 4) != 0);
     }
     for (int n = 0; n < 10; ++n) {
         const std::int32_t x = 100 + n * 180, y = 1500;
         const IntPoint points[] = {{x, y}, {x + 120, y}, {x + 160, y + 90}, {x, y + 120}, {x, y}};
-        append_path(store, 12, 0, points, 5);
+        require(append_path(store, 12, 0, points, 5) != 0);
     }
     for (int n = 0; n < 5; ++n)
-        append_text(store, 13, {100 + n * 380, 1800}, "AB12", 60, 0);
+        require(append_text(store, 13, {100 + n * 380, 1800}, "AB12", 60, 0) != 0);
 }
 
 struct Hierarchy {
@@ -94,21 +99,22 @@ struct Bench {
         store.start_cell();
         for (int r = 0; r < h.mid_rows; ++r)
             for (int c = 0; c < h.mid_columns; ++c)
-                append_instance(store, 0, leaf, c * leaf_pitch, r * leaf_pitch, (r + c) % 8);
-        append_box(store, 14, -100, -100, h.mid_columns * leaf_pitch, 0);
+                require(append_instance(store, 0, leaf, c * leaf_pitch, r * leaf_pitch,
+                                        (r + c) % 8) != 0);
+        require(append_box(store, 14, -100, -100, h.mid_columns * leaf_pitch, 0) != 0);
         const int mid = save_new_cell(e->files, "MID", 2);
         store.start_cell();
         const std::int32_t mid_pitch = h.mid_columns * leaf_pitch + 300;
         for (int r = 0; r < h.top_rows; ++r)
             for (int c = 0; c < h.top_columns; ++c)
-                append_instance(store, 0, mid, c * mid_pitch, r * mid_pitch, 0);
+                require(append_instance(store, 0, mid, c * mid_pitch, r * mid_pitch, 0) != 0);
         const int top = save_new_cell(e->files, "TOP", 3);
-        write_directory(e->directory);
+        require(write_directory(e->directory));
 
         e->files.start_cell();
         store.start_cell();
-        e->files.load_geometry(top);
-        e->files.load_instances(top, 0);
+        require(e->files.load_geometry(top) == 0);
+        require(e->files.load_instances(top, 0) == 0);
         e->active_cell = top;
         e->active_rank = 3;
         e->active_name = "TOP";

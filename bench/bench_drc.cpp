@@ -3,6 +3,7 @@
 // 10^4 to 10^7 boxes on one thread and on every core, in both forms. A run here is what zotadrc
 // --batch does: reading the cell files, every tile, the summary and the map files.
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -22,6 +23,11 @@
 #include "drc/run.h"
 
 namespace {
+
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
 
 using namespace zota;
 using namespace zota::drc;
@@ -170,7 +176,7 @@ void BM_MapFileForm(benchmark::State& state) {
     Tile t;
     for (auto _ : state) {
         const std::string bytes = encode_map_file(t.r);
-        decode_map_file(bytes, t.m);
+        require(decode_map_file(bytes, t.m));
         benchmark::DoNotOptimize(t.m.words[100]);
     }
 }
@@ -215,26 +221,28 @@ std::string make_layout(long boxes, const char* resolution) {
     store.start_cell();
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 10; ++i)
-            append_box(store, 5, i * 2000, j * 2000, i * 2000 + 1000, j * 2000 + 1000);
+            require(append_box(store, 5, i * 2000, j * 2000, i * 2000 + 1000, j * 2000 + 1000) !=
+                    0);
     const int leaf = save_new_cell(files, "LEAF", 1);
     store.start_cell();
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 10; ++i)
-            append_instance(store, 0, leaf, i * 20000, j * 20000, 0);
+            require(append_instance(store, 0, leaf, i * 20000, j * 20000, 0) != 0);
     const int array = save_new_cell(files, "ARRAY", 2);
     store.start_cell();
     const int arrays = static_cast<int>(boxes / 10000);
     const int across = arrays >= 10 ? 10 : arrays;
     for (int k = 0; k < arrays; ++k)
-        append_instance(store, 0, array, (k % across) * 200000, (k / across) * 200000, 0);
-    append_box(store, 5, -3000, -3000, -2000, -2000);
-    append_box(store, 5, -1700, -3000, -700, -2000);
-    save_new_cell(files, "TOP", 3);
-    write_directory(directory);
+        require(append_instance(store, 0, array, (k % across) * 200000, (k / across) * 200000, 0) !=
+                0);
+    require(append_box(store, 5, -3000, -3000, -2000, -2000) != 0);
+    require(append_box(store, 5, -1700, -3000, -700, -2000) != 0);
+    require(save_new_cell(files, "TOP", 3) != 0);
+    require(write_directory(directory));
     Constants constants;
     set_constant_defaults(constants);
     constants.units_per_physical = 1000;
-    write_constants(constants);
+    require(write_constants(constants) == 1);
     std::FILE* f = std::fopen("FORM.DBD", "w");
     std::fputs("MMODE=DOS\n", f);
     std::fclose(f);

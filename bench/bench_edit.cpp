@@ -18,6 +18,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 using namespace zota;
 using namespace zota::editor;
 
@@ -38,7 +43,7 @@ struct FullCell {
             std::fclose(f);
         }
         platform::set_script_path((dir / "bench_script.txt").string());
-        enter_video_mode(e->video, e->geometry);
+        require(enter_video_mode(e->video, e->geometry));
         e->dialog.dialog_row = e->geometry.rows;
         e->dialog.line_right = e->geometry.menu_left - 1;
         e->dialog.dialog_line_live = true;
@@ -62,13 +67,13 @@ struct FullCell {
         for (int n = 0; n < box_capacity; ++n) {
             const int k = duplicates ? n / 2 : n;
             const std::int32_t x = 100000 - (k % 181) * 550, y = 100000 - (k / 181) * 550;
-            append_box(s, 1 + k % 64, x, y, x + 300, y + 300);
+            require(append_box(s, 1 + k % 64, x, y, x + 300, y + 300) != 0);
         }
         for (int n = 0; n < path_capacity; ++n) {
             const int k = duplicates ? n / 2 : n;
             const std::int32_t x = 100000 - (k % 128) * 780, y = 100000 - (k / 128) * 780;
             const IntPoint points[] = {{x, y}, {x + 200, y}, {x + 200, y + 200}, {x, y + 400}};
-            append_path(s, 1 + k % 64, k % 3 == 0 ? 0 : 40, points, 4);
+            require(append_path(s, 1 + k % 64, k % 3 == 0 ? 0 : 40, points, 4) != 0);
         }
     }
 };

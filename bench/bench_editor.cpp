@@ -15,6 +15,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 using namespace zota;
 using namespace zota::editor;
 
@@ -28,7 +33,7 @@ struct Bench {
         std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_editor";
         std::filesystem::create_directories(dir, ec);
         std::filesystem::current_path(dir, ec);
-        enter_video_mode(e->video, e->geometry);
+        require(enter_video_mode(e->video, e->geometry));
         e->dialog.dialog_row = e->geometry.rows;
         e->dialog.line_right = e->geometry.menu_left - 1;
         for (int layer = 1; layer <= 64; ++layer)
@@ -42,7 +47,7 @@ struct Bench {
             b.bottom = (n / 200) * 80;
             b.right = b.left + 60;
             b.top = b.bottom + 60;
-            e->store.put_box_record(b, ++e->store.box_count);
+            require(e->store.put_box_record(b, ++e->store.box_count));
         }
         e->active_cell = cell;
         e->active_rank = 1;
@@ -76,7 +81,7 @@ BENCHMARK(BM_StatusRows)->Arg(20000)->Unit(benchmark::kMicrosecond);
 void BM_SaveActiveCell(benchmark::State& state) {
     Bench b(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        save_active_cell(*b.e);
+        require(save_active_cell(*b.e));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveActiveCell)->Arg(1000)->Arg(32760)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,6 +23,12 @@
 
 namespace zota::extract {
 namespace {
+
+// A record or file the drawing cannot do without.
+int need(int number) {
+    if (number == 0) std::abort();
+    return number;
+}
 
 struct Silent : PassEvents {
     long messages = 0;
@@ -170,37 +177,38 @@ void make_block(ObjectStore& store, int transistor, int across, int down, int va
     for (int j = 0; j < down; ++j) {
         for (int i = 0; i < across; ++i) {
             const int x = i * 600, y = j * 600;
-            append_instance(store, 0, transistor, x, y, 0);
+            need(append_instance(store, 0, transistor, x, y, 0));
             for (int k = 0; k < 20; ++k)  // from (x + 30, y) down to (x + 30, y - 540)
-                append_box(store, metal, x + 25, y - 27 * (k + 1) - 3, x + 35, y - 27 * k);
+                need(append_box(store, metal, x + 25, y - 27 * (k + 1) - 3, x + 35, y - 27 * k));
             for (int k = 0; k < 20; ++k) {  // from (x, y + 30) left to (x - 540, y + 30)
                 const int right = x - 27 * k, left = right - 30;
                 if ((k + variant) % 3 == 0) {
-                    append_box(store, poly, left, y + 25, right, y + 35);
+                    need(append_box(store, poly, left, y + 25, right, y + 35));
                 } else if ((k + variant) % 3 == 1) {
                     const IntPoint wire[] = {{left, y + 30}, {right, y + 30}};
-                    append_path(store, poly, 10, wire, 2);
+                    need(append_path(store, poly, 10, wire, 2));
                 } else {
                     const IntPoint square[] = {{left, y + 25},
                                                {right, y + 25},
                                                {right, y + 35},
                                                {left, y + 35},
                                                {left, y + 25}};
-                    append_path(store, poly, 0, square, 5);
+                    need(append_path(store, poly, 0, square, 5));
                 }
             }
             std::snprintf(text, sizeof text, "M%d_%d", i, j);
-            append_text(store, device, {x + 30, y + 40}, text, 2, 0);
-            append_text(store, parameter, {x + 30, y + 20}, variant % 2 ? "NMOD" : "PMOD", 2, 0);
+            need(append_text(store, device, {x + 30, y + 40}, text, 2, 0));
+            need(append_text(store, parameter, {x + 30, y + 20}, variant % 2 ? "NMOD" : "PMOD", 2,
+                             0));
             if ((i + j + variant) % 5 == 0) {
                 std::snprintf(text, sizeof text, "IN%d_%d", i, j);
-                append_text(store, named, {x - 540, y + 30}, text, 2, 0);
+                need(append_text(store, named, {x - 540, y + 30}, text, 2, 0));
             }
         }
     }
     for (int k = 1; k <= 4; ++k) {
         std::snprintf(text, sizeof text, "%d", k);
-        append_text(store, connector, {(k - 1) * 600 - 540, 30}, text, 2, 0);
+        need(append_text(store, connector, {(k - 1) * 600 - 540, 30}, text, 2, 0));
     }
 }
 
@@ -215,30 +223,31 @@ std::string make_drawing() {
     CellDirectory directory;
     CellFiles files(store, directory);
     store.start_cell();
-    append_box(store, outline, 0, 0, 60, 60);
-    append_text(store, connector, {30, 60}, "1", 2, 0);
-    append_text(store, connector, {0, 30}, "2", 2, 0);
-    append_text(store, connector, {30, 0}, "3", 2, 0);
-    const int transistor = save_new_cell(files, "Q", 1);
+    need(append_box(store, outline, 0, 0, 60, 60));
+    need(append_text(store, connector, {30, 60}, "1", 2, 0));
+    need(append_text(store, connector, {0, 30}, "2", 2, 0));
+    need(append_text(store, connector, {30, 0}, "3", 2, 0));
+    const int transistor = need(save_new_cell(files, "Q", 1));
     const int sides[8][2] = {{25, 25}, {20, 31}, {31, 20}, {24, 26},
                              {26, 24}, {50, 12}, {12, 52}, {25, 25}};
     int blocks[8];
     for (int b = 0; b < 8; ++b) {
         make_block(store, transistor, sides[b][0], sides[b][1], b);
-        blocks[b] = save_new_cell(files, "BLOCK" + std::to_string(b + 1), 2);
+        blocks[b] = need(save_new_cell(files, "BLOCK" + std::to_string(b + 1), 2));
     }
     store.start_cell();
     for (int b = 0; b < 8; ++b) {
         const int x = (b % 4) * 40000, y = (b / 4) * 40000;
-        append_instance(store, 0, blocks[b], x, y, 0);
-        append_text(store, device, {x + 100, y + 100}, "X" + std::to_string(b + 1), 2, 0);
-        append_text(store, parameter, {x + 100, y + 50}, "BLOCK" + std::to_string(b + 1), 2, 0);
+        need(append_instance(store, 0, blocks[b], x, y, 0));
+        need(append_text(store, device, {x + 100, y + 100}, "X" + std::to_string(b + 1), 2, 0));
+        need(append_text(store, parameter, {x + 100, y + 50}, "BLOCK" + std::to_string(b + 1), 2,
+                         0));
     }
-    save_new_cell(files, "TOP", 3);
-    write_directory(directory);
+    need(save_new_cell(files, "TOP", 3));
+    need(write_directory(directory));
     Constants constants;
     set_constant_defaults(constants);
-    write_constants(constants);
+    need(write_constants(constants));
     std::FILE* f = std::fopen("FORM.DBD", "w");
     std::fputs("MMODE=DOS\n", f);
     std::fclose(f);

@@ -19,6 +19,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 using namespace zota;
 using namespace zota::editor;
 
@@ -48,15 +53,15 @@ struct Bench {
         const int wires = half ? path_capacity / 2 : path_capacity;
         for (int n = 0; n < boxes; ++n) {
             const std::int32_t x = (n % columns) * 100, y = (n / columns) * 100;
-            append_box(s, 1 + n % 16, x, y, x + 60, y + 40);
+            require(append_box(s, 1 + n % 16, x, y, x + 60, y + 40) != 0);
         }
         for (int n = 0; n < wires; ++n) {
             const std::int32_t x = (n % 128) * 140, y = 20000 + (n / 128) * 160;
             const IntPoint points[] = {{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}};
-            append_path(s, 17 + n % 8, 10, points, 4);
+            require(append_path(s, 17 + n % 8, 10, points, 4) != 0);
         }
         const int cell = save_new_cell(e->files, "FULL", 1);
-        write_directory(e->directory);
+        require(write_directory(e->directory));
         e->files.start_cell();
         e->files.state.resident_cell = cell;
         e->active_cell = cell;

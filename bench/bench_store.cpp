@@ -3,6 +3,7 @@
 // file, and walking every field of every record through the get operations, as the drawing
 // loops do.
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,23 +22,29 @@ using namespace zota;
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 void fill_full_cell(ObjectStore& s) {
     s.start_cell();
     for (int n = 1; n <= box_capacity; ++n) {
         s.box_count = n;
-        s.put_box_record({static_cast<std::uint16_t>(1 + n % 64), n, -n, n + 10, 10 - n}, n);
+        require(
+            s.put_box_record({static_cast<std::uint16_t>(1 + n % 64), n, -n, n + 10, 10 - n}, n));
     }
     for (int p = 1; p <= path_capacity; ++p) {
         s.path_count = p;
-        s.put_path_record(
+        require(s.put_path_record(
             {static_cast<std::uint16_t>(1 + p % 64), p % 9, static_cast<std::uint16_t>(4 * p - 3)},
-            p);
+            p));
         for (int k = 0; k < 4; ++k) {
             int v = 4 * p - 3 + k;
             s.vertex_count = v;
-            s.put_vertex_record({static_cast<std::uint16_t>(p), p, k,
-                                 static_cast<std::uint16_t>(k < 3 ? v + 1 : 0)},
-                                v);
+            require(s.put_vertex_record({static_cast<std::uint16_t>(p), p, k,
+                                         static_cast<std::uint16_t>(k < 3 ? v + 1 : 0)},
+                                        v));
         }
     }
 }
@@ -56,7 +63,7 @@ const std::string& full_cell_folder() {
         CellDirectory d;
         CellFiles files(s, d);
         fill_full_cell(s);
-        files.write_geometry(name + "/", "FULL");
+        require(files.write_geometry(name + "/", "FULL") == 0);
         return name;
     }();
     return folder;
@@ -175,8 +182,8 @@ void BM_LoadAndSaveBesideFileOperations(benchmark::State& state) {
         timed(copy, [&] { copy_file(folder + "/FULL.BP5", folder + "/COPY.BP5"); });
         timed(read, [&] { read_file(folder + "/FULL.BP5", buffer); });
         timed(write, [&] { write_file(folder + "/WRITTEN.BP5", bytes); });
-        timed(load, [&] { files.read_geometry(folder + "/", "FULL", false); });
-        timed(save, [&] { files.write_geometry(folder + "/", "SAVED"); });
+        timed(load, [&] { require(files.read_geometry(folder + "/", "FULL", false) == 0); });
+        timed(save, [&] { require(files.write_geometry(folder + "/", "SAVED") == 0); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["copy_ms"] = 1000 * copy / n;
@@ -258,7 +265,7 @@ void BM_CleanUpFullCell(benchmark::State& state) {
         state.PauseTiming();
         fill_full_cell(s);
         for (int p = 1; p <= s.path_count; p += 2)
-            s.put_path(0, path_field::first_vertex, p);
+            require(s.put_path(0, path_field::first_vertex, p));
         state.ResumeTiming();
         s.clean_up(false);
     }

@@ -20,6 +20,12 @@
 
 namespace {
 
+// A record or file the scene cannot do without.
+int need(int number) {
+    if (number == 0) std::abort();
+    return number;
+}
+
 using namespace zota;
 using namespace zota::editor;
 
@@ -47,16 +53,16 @@ struct Bench {
         s.start_cell();
         for (int n = 0; n < box_capacity; ++n) {
             const std::int32_t x = (n % columns) * 100, y = (n / columns) * 100;
-            append_box(s, 1 + n % 16, x, y, x + 60, y + 40);
+            need(append_box(s, 1 + n % 16, x, y, x + 60, y + 40));
         }
         for (int n = 0; n < path_capacity; ++n) {
             const std::int32_t x = (n % 128) * 140, y = 20000 + (n / 128) * 160;
             const IntPoint wire[] = {{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}};
             const IntPoint triangle[] = {{x, y}, {x + 100, y}, {x + 50, y + 90}, {x, y}};
-            append_path(s, 17 + n % 8, n % 2 ? 10 : 0, n % 2 ? wire : triangle, 4);
+            need(append_path(s, 17 + n % 8, n % 2 ? 10 : 0, n % 2 ? wire : triangle, 4));
         }
-        const int cell = save_new_cell(e->files, "FULL", 1);
-        write_directory(e->directory);
+        const int cell = need(save_new_cell(e->files, "FULL", 1));
+        need(write_directory(e->directory));
         e->files.start_cell();
         e->files.state.resident_cell = cell;
         e->active_cell = cell;

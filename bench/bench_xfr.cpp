@@ -24,6 +24,11 @@
 
 namespace {
 
+// A benchmark whose set-up failed would measure nothing: it stops the run.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
 using namespace zota;
 namespace fs = std::filesystem;
 
@@ -45,23 +50,23 @@ const std::string& folder() {
             store.start_cell();
             for (int k = 0; k < boxes_per_leaf; ++k) {
                 const int x = (k % 250) * 40, y = (k / 250) * 40 + (leaf % 7);
-                append_box(store, 1 + k % 4, x, y, x + 20 + k % 11, y + 25);
+                require(append_box(store, 1 + k % 4, x, y, x + 20 + k % 11, y + 25) != 0);
             }
-            save_new_cell(files, "L" + std::to_string(leaf), 1);
+            require(save_new_cell(files, "L" + std::to_string(leaf), 1) != 0);
         }
         for (int mid = 0; mid < 4; ++mid) {
             store.start_cell();
             for (int k = 0; k < 10; ++k)
-                append_instance(store, 0, mid * 10 + k + 1, k * 11000, 0, k % 8);
-            save_new_cell(files, "M" + std::to_string(mid), 2);
+                require(append_instance(store, 0, mid * 10 + k + 1, k * 11000, 0, k % 8) != 0);
+            require(save_new_cell(files, "M" + std::to_string(mid), 2) != 0);
         }
         store.start_cell();
         for (int mid = 0; mid < 4; ++mid)
-            append_instance(store, 0, leaves + mid + 1, 0, mid * 12000, 0);
-        save_new_cell(files, "TOP", 3);
-        write_directory(directory);
+            require(append_instance(store, 0, leaves + mid + 1, 0, mid * 12000, 0) != 0);
+        require(save_new_cell(files, "TOP", 3) != 0);
+        require(write_directory(directory));
         Constants constants;
-        write_constants(constants);
+        require(write_constants(constants) == 1);
         fs::current_path(here);
         std::atexit([] {
             std::error_code ec;

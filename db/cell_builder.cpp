@@ -122,9 +122,13 @@ int append_instance(ObjectStore& store, int list, int cell, std::int32_t x, std:
 int save_new_cell(CellFiles& files, std::string_view name, int rank) {
     const int cell = files.directory().add_entry(name, rank);
     if (cell == 0) return 0;
-    files.directory().refresh_entry(cell, files.store(), rank);
     files.store().clear_marks();
-    if (files.save_cell(cell, rank) != 0) return 0;
+    // A cell whose files could not be written must not stay in the directory.
+    if (!files.directory().refresh_entry(cell, files.store(), rank) ||
+        files.save_cell(cell, rank) != 0) {
+        static_cast<void>(files.directory().remove_entry(cell));
+        return 0;
+    }
     return cell;
 }
 

@@ -29,7 +29,7 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 // The stamp of `path` now; false when it cannot be had (no such file).
-bool stamp_of(const std::string& path, FileStamp& stamp);
+[[nodiscard]] bool stamp_of(const std::string& path, FileStamp& stamp);
 
 // The bytes of the largest file kept: a .BP5 of full capacity is about 1.5 MB.
 inline constexpr std::size_t max_cached_file_bytes = 4u << 20;

@@ -66,6 +66,15 @@ std::int32_t clamp32(long long v) {
     return static_cast<std::int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
+// A count is limited to its field's range, never wrapped: a cell of 32,770 boxes must count
+// as more than the store holds, not as a negative number that passes every capacity test.
+std::int16_t count16(long long v) {
+    return static_cast<std::int16_t>(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
+}
+std::uint16_t ucount16(long long v) {
+    return static_cast<std::uint16_t>(std::clamp<long long>(v, 0, UINT16_MAX));
+}
+
 }  // namespace
 
 // ---- Names and ranks --------------------------------------------------------------------
@@ -187,11 +196,14 @@ void parse_directory(std::string_view bytes, CellDirectory& directory, bool redu
         e.bottom = clamp32(v[2]);
         e.right = clamp32(v[3]);
         e.top = clamp32(v[4]);
-        e.box_total = static_cast<std::int16_t>(v[5]);
-        e.path_total = static_cast<std::int16_t>(v[6]);
-        e.vertex_total = static_cast<std::uint16_t>(v[7]);
-        e.instance_total = static_cast<std::int16_t>(v[8]);
+        e.box_total = count16(v[5]);
+        e.path_total = count16(v[6]);
+        e.vertex_total = ucount16(v[7]);
+        e.instance_total = count16(v[8]);
     }
+    // Text after the last cell means the count was damaged: cells would be lost.
+    std::string_view rest;
+    if (in.word(rest)) directory.damaged = true;
 }
 
 namespace {
@@ -245,7 +257,8 @@ bool write_directory(const CellDirectory& directory, const std::string& path) {
 
 bool write_directory(CellDirectory& directory, ObjectStore& store, int refresh_cell, int rank,
                      const std::string& path) {
-    if (directory.entry(refresh_cell)) directory.refresh_entry(refresh_cell, store, rank);
+    if (directory.entry(refresh_cell) && !directory.refresh_entry(refresh_cell, store, rank))
+        return false;
     return write_directory(directory, path);
 }
 

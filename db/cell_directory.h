@@ -82,14 +82,14 @@ class CellDirectory {
     // Appends a cell with zero extent and counts; returns its number (the new cell_count),
     // or 0 when the directory already holds 512 cells. The name is upper-cased and cut to
     // 8 characters; the rank is kept in bits 0-3.
-    int add_entry(std::string_view name, int rank);
+    [[nodiscard]] int add_entry(std::string_view name, int rank);
     // Sets entry `cell` from the active cell in `store`: rank `rank` (other bits of
     // rank_word kept), the extent computed now (cell_extent) and the counts box_count,
     // path_count, vertex_count and list 0's instance_count. False for a bad cell number.
-    bool refresh_entry(int cell, ObjectStore& store, int rank);
+    [[nodiscard]] bool refresh_entry(int cell, ObjectStore& store, int rank);
     // Removes entry `cell`, moving later entries down (instances that name later cells are
     // the caller's to renumber). False for a bad number.
-    bool remove_entry(int cell);
+    [[nodiscard]] bool remove_entry(int cell);
 
     // The naming rule with this directory's count (at most 511 cells, so a new one fits).
     bool is_valid_cell_name(std::string_view name) const;
@@ -102,8 +102,8 @@ class CellDirectory {
     void forget_recent(std::string_view name);
 
     // Set by the readers when the file was damaged: cut short, a field that is not a
-    // number, a count outside 0..512, or a name longer than 8 characters (cut to 8). The
-    // entries read before the damage are kept.
+    // number, a count outside 0..512, a name longer than 8 characters (cut to 8), or text
+    // after the last cell. The entries read before the damage are kept.
     bool damaged = false;
 
   private:
@@ -120,23 +120,26 @@ bool rank_allows(const CellDirectory& directory, int parent_rank, int child);
 
 // Reads CELLS5.DBD (the editor's reader: names upper-cased, a rank_word with bit 8 becomes
 // its rank with the pool bit). False when the file cannot be opened or read; the directory
-// is then empty. Values are taken at their field's width (16-bit fields keep the low 16
-// bits, extents are limited to the 32-bit range). Only the first text_file_limit bytes
-// (db/text_lines.h) are read.
-bool read_directory(CellDirectory& directory, const std::string& path = directory_file_name);
+// is then empty. Values are taken at their field's width: rank_word keeps its low 16 bits,
+// extents and counts are limited to their field's range (a count of 40,000 boxes reads as
+// 32,767, above every capacity). Only the first text_file_limit bytes (db/text_lines.h) are
+// read.
+[[nodiscard]] bool read_directory(CellDirectory& directory,
+                                  const std::string& path = directory_file_name);
 // The extractor's and the checker's reader: the same, but rank_word is kept as read.
-bool read_directory_reduced(CellDirectory& directory,
-                            const std::string& path = directory_file_name);
+[[nodiscard]] bool read_directory_reduced(CellDirectory& directory,
+                                          const std::string& path = directory_file_name);
 // The same on bytes in memory (the directory is cleared first).
 void parse_directory(std::string_view bytes, CellDirectory& directory, bool reduced);
 
 // The file's bytes: rank_word written without the cached bits.
 std::string format_directory(const CellDirectory& directory);
 // Replaces the file atomically; false when it cannot be written (the old file stays).
-bool write_directory(const CellDirectory& directory, const std::string& path = directory_file_name);
+[[nodiscard]] bool write_directory(const CellDirectory& directory,
+                                   const std::string& path = directory_file_name);
 // refresh_entry(refresh_cell, store, rank) first when refresh_cell names a cell.
-bool write_directory(CellDirectory& directory, ObjectStore& store, int refresh_cell, int rank,
-                     const std::string& path = directory_file_name);
+[[nodiscard]] bool write_directory(CellDirectory& directory, ObjectStore& store, int refresh_cell,
+                                   int rank, const std::string& path = directory_file_name);
 
 // The active cell's extent: its boxes, its paths (wires and polygons widened by h = |width|
 // / 2 at every vertex; a text by h around its reference point, reaching

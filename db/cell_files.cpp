@@ -368,7 +368,7 @@ int CellFiles::read_instances_checked(int cell, int list, int keep, bool cached)
         state.instances_failed = true;
         return 1;
     }
-    if (entry->instance_total + keep > store_.instance_capacity()) {
+    if (entry->instance_total < 0 || entry->instance_total + keep > store_.instance_capacity()) {
         state.last_message = entry->name + " Cells";
         return 1;
     }
@@ -380,7 +380,8 @@ int CellFiles::read_instances_checked(int cell, int list, int keep, bool cached)
     int result = read_instances("", entry->name, list, keep);
     if (result != 0) return result;
     if (keep == 0) store_.level_cell[static_cast<std::size_t>(list)] = cell;
-    if (cached && state.ram_disk_on) cache_instances(cell, list);
+    // A copy that fails only turns the cache off for the cell (cache_instances says so).
+    if (cached && state.ram_disk_on) static_cast<void>(cache_instances(cell, list));
     return 0;
 }
 
@@ -425,11 +426,12 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
     const int paths0 = append ? store_.path_count : 0;
     const int vertices0 = append ? store_.vertex_count : 0;
     bool refused = false;
-    if (entry->box_total + boxes0 > store_.box_capacity()) {
+    // A negative count is no count a file can have: it is refused like one too large.
+    if (entry->box_total < 0 || entry->box_total + boxes0 > store_.box_capacity()) {
         state.last_message = entry->name + " Boxes";
         refused = true;
     }
-    if (entry->path_total + paths0 > store_.path_capacity()) {
+    if (entry->path_total < 0 || entry->path_total + paths0 > store_.path_capacity()) {
         state.last_message = entry->name + " Paths";
         refused = true;
     }
@@ -445,7 +447,8 @@ int CellFiles::read_geometry_checked(int cell, bool append, bool cached) {
     } else {
         bool from_pool = entry->pool() && !entry->bp5_cached();
         result = read_geometry(geometry_prefix(*entry), entry->name, from_pool, append);
-        if (result == 0 && cached && state.ram_disk_on && !append) cache_geometry(cell);
+        if (result == 0 && cached && state.ram_disk_on && !append)
+            static_cast<void>(cache_geometry(cell));
     }
     // A plain load that failed may have replaced part of the geometry: the store then holds
     // no cell's geometry as its files have it.
@@ -471,7 +474,8 @@ int CellFiles::load_geometry_by_name(const std::string& name, int as_cell) {
 
 // ---- CellFiles: writers -----------------------------------------------------------------
 
-int CellFiles::write_instances(const std::string& prefix, const std::string& name, int list) {
+int CellFiles::write_instances(const std::string& prefix, const std::string& name, int list,
+                               FileTransaction* into) {
     if (!usable_file_name(name) || !store_.valid_list(list)) return 1;
     AtomicFile out;
     const std::string path = instances_file_name(prefix, name);
@@ -481,12 +485,15 @@ int CellFiles::write_instances(const std::string& prefix, const std::string& nam
                        store_.instance_count[static_cast<std::size_t>(list)], instance_bytes,
                        instance_bytes))
         return 1;
+    // In a transaction the file is read from the disk again once the transaction put it there.
+    if (into) return into->adopt(out) ? 0 : 1;
     if (!out.commit()) return 1;
     cache.keep_written(path, instances_image(store_, list));
     return 0;
 }
 
-int CellFiles::write_geometry(const std::string& prefix, const std::string& name) {
+int CellFiles::write_geometry(const std::string& prefix, const std::string& name,
+                              FileTransaction* into) {
     if (!usable_file_name(name)) return 1;
     AtomicFile out;
     if (!open_for_writing(out, geometry_file_name(prefix, name))) return 1;
@@ -497,23 +504,25 @@ int CellFiles::write_geometry(const std::string& prefix, const std::string& name
                       vertex_bytes);
     const std::string path = geometry_file_name(prefix, name);
     cache.forget(path);
-    if (!ok || !out.commit()) return 1;
+    if (!ok) return 1;
+    if (into) return into->adopt(out) ? 0 : 1;
+    if (!out.commit()) return 1;
     cache.keep_written(path, geometry_image(store_));
     return 0;
 }
 
-int CellFiles::save_instances(int cell) {
+int CellFiles::save_instances(int cell, FileTransaction* into) {
     const CellEntry* e = directory_.entry(cell);
-    return e ? write_instances("", e->name, 0) : 1;
+    return e ? write_instances("", e->name, 0, into) : 1;
 }
 
 int CellFiles::save_instances_by_name(const std::string& name) {
     return write_instances("", name, 0);
 }
 
-int CellFiles::save_geometry(int cell) {
+int CellFiles::save_geometry(int cell, FileTransaction* into) {
     const CellEntry* e = directory_.entry(cell);
-    return e ? write_geometry("", e->name) : 1;
+    return e ? write_geometry("", e->name, into) : 1;
 }
 
 int CellFiles::save_geometry_by_name(const std::string& name) {
@@ -635,27 +644,43 @@ int CellFiles::write_selected_geometry(const std::string& prefix, const std::str
 
 // ---- CellFiles: the active cell ---------------------------------------------------------
 
-int CellFiles::save_cell(int cell, int rank) {
+int CellFiles::save_cell(int cell, int rank, FileTransaction* into) {
     const CellEntry* entry = directory_.entry(cell);
     if (!entry) return 1;
+    FileTransaction own;
+    FileTransaction& t = into ? *into : own;
     state.quiet_ram_errors = true;
     int result = 0;
     if (rank < 2) {
         if (entry->instance_total == 0 && entry->rank() == 1 && usable_file_name(entry->name)) {
-            std::string stale = instances_file_name("", entry->name);
+            const std::string stale = instances_file_name("", entry->name);
             cache.forget(stale);
-            std::error_code ec;
-            // A plain unlink: no file is a success, anything else a failure.
-            if (!std::filesystem::remove(stale, ec) && ec) result = 1;
+            if (!t.remove(stale)) result = 1;
         }
     } else {
-        result |= save_instances(cell);
-        if (state.ram_disk_on) cache_instances(cell, 0);
+        result |= save_instances(cell, &t);
+        // RAM disk copies that fail fall back to the drawing folder's files quietly.
+        if (state.ram_disk_on) static_cast<void>(cache_instances(cell, 0));
     }
-    result |= save_geometry(cell);
-    if (state.ram_disk_on) cache_geometry(cell);
+    result |= save_geometry(cell, &t);
+    if (state.ram_disk_on) static_cast<void>(cache_geometry(cell));
     state.quiet_ram_errors = false;
-    return result;
+    if (result != 0) {
+        t.discard();
+        return result;
+    }
+    if (into) return 0;
+    if (own.commit() == FileTransaction::Result::failed) return 1;
+    keep_saved_cell(cell, rank);
+    return 0;
+}
+
+void CellFiles::keep_saved_cell(int cell, int rank) {
+    const CellEntry* entry = directory_.entry(cell);
+    if (!entry || !usable_file_name(entry->name)) return;
+    if (rank >= 2)
+        cache.keep_written(instances_file_name("", entry->name), instances_image(store_, 0));
+    cache.keep_written(geometry_file_name("", entry->name), geometry_image(store_));
 }
 
 int CellFiles::park_active_cell(int active_cell) {

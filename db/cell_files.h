@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 
+#include "db/atomic_file.h"
 #include "db/cell_cache.h"
 #include "db/cell_directory.h"
 #include "db/store.h"
@@ -83,72 +84,85 @@ class CellFiles {
     // ---- Readers ------------------------------------------------------------------------
     // Reads prefix+name.CL5 into list `list` after its first `keep` instances (keep 0
     // replaces the list and forgets the cells held by lists `list`..15).
-    int read_instances(const std::string& prefix, const std::string& name, int list, int keep);
+    [[nodiscard]] int read_instances(const std::string& prefix, const std::string& name, int list,
+                                     int keep);
     // The cell's instances from the drawing folder into `list`, replacing / appending, after
     // the capacity test (entry's instance_total + kept below 16,381; else "%s Cells" into
     // last_message and nothing is read). On success of a load level_cell[list] = cell; an
     // append leaves level_cell alone (the list then holds more than one cell's instances).
-    int load_instances(int cell, int list);
-    int append_instances(int cell, int list);
+    [[nodiscard]] int load_instances(int cell, int list);
+    [[nodiscard]] int append_instances(int cell, int list);
     // load_instances through the RAM disk cache.
-    int load_instances_cached(int cell, int list);
+    [[nodiscard]] int load_instances_cached(int cell, int list);
     // Replaces list 0 from NAME.CL5 of the drawing folder (backups).
-    int load_instances_by_name(const std::string& name);
+    [[nodiscard]] int load_instances_by_name(const std::string& name);
 
     // Reads prefix+name.BP5 (the pool prefix instead when from_pool) into the store: a plain
     // load replaces the geometry, an append adds it after the current records and moves its
     // links into the merged numbering (owners + old path count; non-zero first_vertex and
     // next + old vertex count), so callers need not renumber.
-    int read_geometry(const std::string& prefix, const std::string& name, bool from_pool,
-                      bool append = false);
+    [[nodiscard]] int read_geometry(const std::string& prefix, const std::string& name,
+                                    bool from_pool, bool append = false);
     // The cell's geometry after the capacity test with its entry's counts (boxes, paths and
     // vertices each within capacity together with what is kept; refusals put "%s Boxes",
     // "%s Paths", "%s Vertices" into last_message). A pool cell reads from the pool folder,
     // or from the RAM disk when it is cached there; others from the drawing folder.
     // load_geometry sets resident_cell = cell on success; append_geometry leaves it.
-    int load_geometry(int cell);
-    int append_geometry(int cell);
-    int load_geometry_cached(int cell);
+    [[nodiscard]] int load_geometry(int cell);
+    [[nodiscard]] int append_geometry(int cell);
+    [[nodiscard]] int load_geometry_cached(int cell);
     // Replaces the geometry from NAME.BP5 of the drawing folder (backups of the active
     // cell). resident_cell becomes `as_cell`: the active cell when its backup is restored
     // into it, or 0 (unknown) otherwise, so that drawing never takes the store's geometry
     // for a cell it is not.
-    int load_geometry_by_name(const std::string& name, int as_cell = 0);
+    [[nodiscard]] int load_geometry_by_name(const std::string& name, int as_cell = 0);
 
     // ---- Writers ------------------------------------------------------------------------
-    int write_instances(const std::string& prefix, const std::string& name, int list);
-    int save_instances(int cell);  // list 0 to the drawing folder
-    int save_instances_by_name(const std::string& name);
+    // Each writes one file; with `into` the new file is handed to that transaction, which
+    // puts it in place at its commit (nothing changes before), else it replaces the old file
+    // at once.
+    [[nodiscard]] int write_instances(const std::string& prefix, const std::string& name, int list,
+                                      FileTransaction* into = nullptr);
+    // List 0 to the drawing folder.
+    [[nodiscard]] int save_instances(int cell, FileTransaction* into = nullptr);
+    [[nodiscard]] int save_instances_by_name(const std::string& name);
     // List `list` to the RAM disk. Success sets the cell's cl5_cached; failure sets
     // ram_write_failed, shows ram_disk_message (not while quiet_ram_errors), clears
     // cl5_cached and removes the RAM disk copy. cache_geometry likewise with bp5_cached.
-    int cache_instances(int cell, int list);
-    int write_geometry(const std::string& prefix, const std::string& name);
-    int save_geometry(int cell);
-    int save_geometry_by_name(const std::string& name);
-    int cache_geometry(int cell);
+    [[nodiscard]] int cache_instances(int cell, int list);
+    [[nodiscard]] int write_geometry(const std::string& prefix, const std::string& name,
+                                     FileTransaction* into = nullptr);
+    [[nodiscard]] int save_geometry(int cell, FileTransaction* into = nullptr);
+    [[nodiscard]] int save_geometry_by_name(const std::string& name);
+    [[nodiscard]] int cache_geometry(int cell);
     // The selected-objects files of cell making: list-0 instances with `selected` (written
     // without it, ended by 6 zero bytes); boxes with an edge bit (bits 8-11 cleared), paths
     // with `selected` (cleared) and their chains renumbered 1, 2, 3 ... in path order, each
     // vertex owned by its path's new number with `next` = its number + 1 or 0.
-    int write_selected_instances(const std::string& prefix, const std::string& name);
-    int write_selected_geometry(const std::string& prefix, const std::string& name);
+    [[nodiscard]] int write_selected_instances(const std::string& prefix, const std::string& name);
+    [[nodiscard]] int write_selected_geometry(const std::string& prefix, const std::string& name);
 
     // Saves the active cell (marks already cleared, entry refreshed): a rank-1 cell with no
-    // instances loses a stale NAME.CL5 (a plain unlink); rank 2 or more writes its
-    // instances; then its geometry; RAM disk copies when the cache is on; RAM disk failures
-    // stay quiet. Non-zero when a drawing-folder file could not be written or deleted.
-    int save_cell(int cell, int rank);
+    // instances loses a stale NAME.CL5; rank 2 or more writes its instances; then its
+    // geometry; RAM disk copies when the cache is on; RAM disk failures stay quiet. With
+    // `into` the drawing-folder changes are that transaction's (the caller adds the directory
+    // after them and commits); without, they are made together here. Non-zero when a
+    // drawing-folder file could not be written or deleted (nothing of them changed then).
+    [[nodiscard]] int save_cell(int cell, int rank, FileTransaction* into = nullptr);
+    // After the transaction holding a save_cell of `cell` was committed: the store's records,
+    // as saved, become the memory copies of the cell's files, as a save without a transaction
+    // leaves them.
+    void keep_saved_cell(int cell, int rank);
     // Before drawing descends into placed cells: when the active cell's geometry is in the
     // store, write it to the RAM disk (or, when the cache is off or lost, to the drawing
     // folder; a failed RAM disk write marks the cache lost and writes the drawing folder).
-    int park_active_cell(int active_cell);
+    [[nodiscard]] int park_active_cell(int active_cell);
     // After: load the active cell's geometry again when another cell's is resident.
-    int restore_active_cell(int active_cell);
+    [[nodiscard]] int restore_active_cell(int active_cell);
 
   private:
-    int read_instances_checked(int cell, int list, int keep, bool cached);
-    int read_geometry_checked(int cell, bool append, bool cached);
+    [[nodiscard]] int read_instances_checked(int cell, int list, int keep, bool cached);
+    [[nodiscard]] int read_geometry_checked(int cell, bool append, bool cached);
     std::string geometry_prefix(const CellEntry& entry) const;
 
     ObjectStore& store_;
@@ -161,10 +175,10 @@ class CellFiles {
 // extractor's work fields are 0 after reading. They never write.
 
 // NAME.CL5 of the drawing folder into list `list` (replacing it).
-int read_instances_reduced(ObjectStore& store, const std::string& name, int list);
+[[nodiscard]] int read_instances_reduced(ObjectStore& store, const std::string& name, int list);
 // pool_prefix+NAME.BP5 when from_pool, else NAME.BP5 (replacing the geometry).
-int read_geometry_reduced(ObjectStore& store, const std::string& pool_prefix,
-                          const std::string& name, bool from_pool);
+[[nodiscard]] int read_geometry_reduced(ObjectStore& store, const std::string& pool_prefix,
+                                        const std::string& name, bool from_pool);
 
 // ---- Records without a store ----------------------------------------------------------
 // For a program with a small store of its own (the font maker's one page per kind).
@@ -180,13 +194,14 @@ struct GeometryLimits {
 // with its kind (its file bytes: box_bytes, path_bytes or vertex_bytes of them); the records
 // past a limit are read over to the section's end. Nothing is repaired: the records are as
 // the file holds them. False when a read fails.
-bool read_geometry_records(std::FILE* file, const GeometryLimits& limits,
-                           const std::function<void(PageKind, const std::uint8_t*)>& take);
+[[nodiscard]] bool read_geometry_records(
+    std::FILE* file, const GeometryLimits& limits,
+    const std::function<void(PageKind, const std::uint8_t*)>& take);
 
 // The readers on bytes in memory, for the fuzz targets and tests; the same results.
-int read_instances_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size, int list,
-                         int keep);
-int read_geometry_bytes(ObjectStore& store, const std::uint8_t* data, std::size_t size,
-                        bool append);
+[[nodiscard]] int read_instances_bytes(ObjectStore& store, const std::uint8_t* data,
+                                       std::size_t size, int list, int keep);
+[[nodiscard]] int read_geometry_bytes(ObjectStore& store, const std::uint8_t* data,
+                                      std::size_t size, bool append);
 
 }  // namespace zota

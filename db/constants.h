@@ -123,9 +123,10 @@ void set_constant_defaults(Constants& constants);
 // fault stay in `constants`. Fields that index tables are brought into their ranges on
 // reading (fill 0..13, dash 0..6, grid counts and grid choices 1..10, arc segments 0..500),
 // so no value of the file can take a caller outside its tables.
-int read_constants(Constants& constants, const std::string& path = constants_file_name);
+[[nodiscard]] int read_constants(Constants& constants,
+                                 const std::string& path = constants_file_name);
 // The same on bytes already in memory: 1 valid, -1 invalid.
-int parse_constants(std::string_view bytes, Constants& constants);
+[[nodiscard]] int parse_constants(std::string_view bytes, Constants& constants);
 
 // The exact bytes of CONSTS5.DBD for `constants`: the 91 lines with their fixed formats
 // (trailing blanks after every value of lines 5, 6, 8 and 9; reals in printf's "%g").
@@ -136,7 +137,8 @@ std::string format_constants(const Constants& constants);
 // Writes format_constants(constants) to `path`, replacing the old file atomically. Returns 1,
 // or 0 when the file cannot be written (the old file is then unchanged). The caller puts the
 // letters of the layer colours into colour_letters first.
-int write_constants(const Constants& constants, const std::string& path = constants_file_name);
+[[nodiscard]] int write_constants(const Constants& constants,
+                                  const std::string& path = constants_file_name);
 
 // What the extractor and the checker take of CONSTS5.DBD: the physical scale and unit name.
 struct ConstantsScale {
@@ -149,9 +151,10 @@ enum class ScaleReader { extractor, checker };
 // Reads lines 1 to 3 of `path` only; the rest of the file is not looked at. Returns 0 when
 // the file does not exist, 1 when it was read, -1 when it cannot be read or line 2 is not a
 // finite number above 0 (`scale` untouched then). A missing line 3 gives an empty unit name.
-int read_constants_scale(ConstantsScale& scale, ScaleReader reader,
-                         const std::string& path = constants_file_name);
+[[nodiscard]] int read_constants_scale(ConstantsScale& scale, ScaleReader reader,
+                                       const std::string& path = constants_file_name);
 // The same on bytes in memory: 1 read, -1 no usable scale.
-int parse_constants_scale(std::string_view bytes, ScaleReader reader, ConstantsScale& scale);
+[[nodiscard]] int parse_constants_scale(std::string_view bytes, ScaleReader reader,
+                                        ConstantsScale& scale);
 
 }  // namespace zota

@@ -68,8 +68,9 @@ using FormCommandHook = std::function<void(std::string_view label, bool rescmd)>
 // characters after "=" and the layer number the integer after the first blank of the line (0
 // when there is none, or when it lies outside 0..64). Returns false when the file cannot be
 // opened or read (settings then hold the defaults).
-bool read_form(FormSettings& settings, const std::string& default_font_path,
-               const FormCommandHook& on_command = {}, const std::string& path = form_file_name);
+[[nodiscard]] bool read_form(FormSettings& settings, const std::string& default_font_path,
+                             const FormCommandHook& on_command = {},
+                             const std::string& path = form_file_name);
 // The same on bytes in memory.
 void parse_form(std::string_view bytes, FormSettings& settings,
                 const std::string& default_font_path, const FormCommandHook& on_command = {});
@@ -77,7 +78,8 @@ void parse_form(std::string_view bytes, FormSettings& settings,
 // The lines of the form file listing: every line that does not begin with "FKEY=" (case
 // ignored), as read (at most 79 characters, line end dropped), in file order. False when the
 // file cannot be opened or read.
-bool read_form_listing(std::vector<std::string>& lines, const std::string& path = form_file_name);
+[[nodiscard]] bool read_form_listing(std::vector<std::string>& lines,
+                                     const std::string& path = form_file_name);
 std::vector<std::string> form_listing(std::string_view bytes);
 
 // What the extractor and the checker take of FORM.DBD. POOL= is found with the key in any
@@ -89,7 +91,7 @@ struct ReducedForm {
     std::string memory_mode_text;
 };
 // False when the file cannot be opened or read (`form` then holds empty fields).
-bool read_form_reduced(ReducedForm& form, const std::string& path = form_file_name);
+[[nodiscard]] bool read_form_reduced(ReducedForm& form, const std::string& path = form_file_name);
 void parse_form_reduced(std::string_view bytes, ReducedForm& form);
 
 // Reports whether ZOTADRIVE (or, when that is not set, zotadrive) is set, and its value in

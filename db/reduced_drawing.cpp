@@ -1,5 +1,6 @@
 #include "db/reduced_drawing.h"
 
+#include "db/atomic_file.h"
 #include "db/named_file.h"
 
 namespace zota {
@@ -7,6 +8,8 @@ namespace zota {
 StartupStatus read_reduced_drawing(ReducedForm& form, CellDirectory& directory,
                                    ConstantsScale& scale, ScaleReader reader) {
     if (!read_form_reduced(form)) return StartupStatus::form_missing;
+    // A drawing folder: what an earlier run left half done is completed or cleared first.
+    recover_folder();
     if (!read_directory_reduced(directory)) return StartupStatus::cells_missing;
     const int constants = read_constants_scale(scale, reader);
     if (constants == 0) return StartupStatus::constants_missing;

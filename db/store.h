@@ -187,18 +187,18 @@ class ObjectStore {
 
     // ---- Field access (see the selectors in db/records.h) ------------------------------
     std::int32_t get_box(int field, int n);
-    bool put_box(std::int32_t value, int field, int n);
+    [[nodiscard]] bool put_box(std::int32_t value, int field, int n);
     std::int32_t get_path(int field, int n);
-    bool put_path(std::int32_t value, int field, int n);
+    [[nodiscard]] bool put_path(std::int32_t value, int field, int n);
     std::int32_t get_vertex(int field, int n);
-    bool put_vertex(std::int32_t value, int field, int n);
+    [[nodiscard]] bool put_vertex(std::int32_t value, int field, int n);
     std::int32_t get_instance(int list, int field, int n);
-    bool put_instance(std::int32_t value, int list, int field, int n);
+    [[nodiscard]] bool put_instance(std::int32_t value, int list, int field, int n);
     // Extractor work field `area` as a real (0 and false in the editor layout).
     float get_box_area(int n);
-    bool put_box_area(float value, int n);
+    [[nodiscard]] bool put_box_area(float value, int n);
     float get_path_area(int n);
-    bool put_path_area(float value, int n);
+    [[nodiscard]] bool put_path_area(float value, int n);
 
     // Views of one record (null view when the number is outside 1..capacity or the page
     // cannot be had). Numbers above the count are allowed, as for put.
@@ -213,10 +213,10 @@ class ObjectStore {
     Path path_record(int n);
     Vertex vertex_record(int n);
     CellInstance instance_record(int list, int n);
-    bool put_box_record(const Box& box, int n);
-    bool put_path_record(const Path& path, int n);
-    bool put_vertex_record(const Vertex& vertex, int n);
-    bool put_instance_record(const CellInstance& instance, int list, int n);
+    [[nodiscard]] bool put_box_record(const Box& box, int n);
+    [[nodiscard]] bool put_path_record(const Path& path, int n);
+    [[nodiscard]] bool put_vertex_record(const Vertex& vertex, int n);
+    [[nodiscard]] bool put_instance_record(const CellInstance& instance, int list, int n);
 
     // Visit records 1..count in order, page by page: fn(n, ref) returning void, or bool
     // where false stops the walk. Stops early when a page cannot be had. Returns the number
@@ -259,15 +259,15 @@ class ObjectStore {
     // Limit!" or "Cell Limit!" in the error style) when the count has reached the capacity,
     // false without a message of its own when the page for record count + 1 cannot be had
     // (the page request showed its message). A refusal sets limit_hit.
-    bool check_box_room();
-    bool check_path_room();
-    bool check_vertex_room();
-    bool check_instance_room(int list = 0);
+    [[nodiscard]] bool check_box_room();
+    [[nodiscard]] bool check_path_room();
+    [[nodiscard]] bool check_vertex_room();
+    [[nodiscard]] bool check_instance_room(int list = 0);
 
     // ---- Whole-store operations --------------------------------------------------------
     // Swaps left/right and bottom/top of box n where they are reversed, and the matching
     // edge-selection bits (left with right, bottom with top). False for a bad number.
-    bool normalise_box(int n);
+    [[nodiscard]] bool normalise_box(int n);
     SelectedCounts count_selected();
     // Before a cell is written: boxes keep the low byte of flags; paths lose selected,
     // doomed, transient and outside_view; vertices lose picked; list 0 loses selected.
@@ -279,9 +279,9 @@ class ObjectStore {
     // `length` vertices ending at `last`, moves the later ones down and lowers every `next`
     // and `first_vertex` above the run by `length`. All three return false (and change
     // nothing) for numbers outside the counts.
-    bool remove_box(int n);
-    bool remove_path(int n);
-    bool remove_vertex_run(int last, int length);
+    [[nodiscard]] bool remove_box(int n);
+    [[nodiscard]] bool remove_path(int n);
+    [[nodiscard]] bool remove_vertex_run(int last, int length);
     // remove_paths_if with the paths named by remove[n] (n in 1..path_count).
     int remove_paths(const std::vector<bool>& remove);
     // Removes every box (every instance of list `list`) for which doomed(n, ref) is true,
@@ -342,10 +342,10 @@ class ObjectStore {
     // Makes page `page` of a kind (of list `list` for instances) reachable, allocating it
     // when it does not exist yet; see the class comment for the modes. False (with "Out of
     // DOS Memory!" or "Out of XMS/EMS Memory!" as the cause was) when it cannot be had.
-    bool ensure_page(PageKind kind, int page, int list = 0);
+    [[nodiscard]] bool ensure_page(PageKind kind, int page, int list = 0);
     // Unlocks one locked page (virtual mode), instance lists first, then boxes, vertices,
     // paths (for_boxes) or vertices, paths, boxes; false when no page was locked.
-    bool release_one_page(bool for_boxes);
+    [[nodiscard]] bool release_one_page(bool for_boxes);
     // Address of record n's bytes after making its page reachable; null as a get would fail.
     std::uint8_t* record_address(PageKind kind, int n, int list = 0);
     int high_page(PageKind kind, int list = 0) const;
@@ -391,7 +391,7 @@ class ObjectStore {
     // (tool rule), and swap room of the chosen kind's free figure. Fails when the share is
     // under one page (editor) or 32K (tools), or the kind has no free memory. Sets
     // heap_started(); returns it.
-    bool start_virtual_heap();
+    [[nodiscard]] bool start_virtual_heap();
     // The amount shown beside the mode name: EMS total, XMS free, DISK free or DOS free.
     long memory_amount_k() const;
     // The status line of the extractor and the checker: "Virtual Object Managed (%ldK
@@ -429,8 +429,8 @@ class ObjectStore {
     std::uint8_t* reach_slow(PageTable& table, int page, std::uint32_t slot);
     // True when repair_chains would cut nothing (checked without walking the chains).
     bool chains_sound();
-    bool ensure_table_page(PageTable& table, int page);
-    bool release_in(PageTable& table);
+    [[nodiscard]] bool ensure_table_page(PageTable& table, int page);
+    [[nodiscard]] bool release_in(PageTable& table);
     void free_table(PageTable& table);
     PageTable* table_for(PageKind kind, int list);
     const PageTable* table_for(PageKind kind, int list) const;

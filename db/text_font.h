@@ -39,7 +39,7 @@ using GridPolygon = std::vector<GridPoint>;
 // Reads exactly 12,288 bytes of `path` (found as db/named_file.h finds names) into `font`.
 // Returns 1 on success, 0 when the file cannot be opened, -1 when it ends (or fails) before 12,288
 // bytes were read; `font` is then left as it was. Bytes after the 12,288th are not read.
-int load_font(const std::string& path, TextFont& font);
+[[nodiscard]] int load_font(const std::string& path, TextFont& font);
 
 // Byte offset of a code's record in the file; -1 for a code outside 32..127.
 int font_record_offset(int code);

@@ -20,7 +20,7 @@ enum class TextFileStatus {
                  // I/O error, several files matching in case: db/named_file.h)
 };
 // Finds the file as db/named_file.h does (its name as given, else in another case).
-TextFileStatus read_text_file(const std::string& path, std::string& bytes);
+[[nodiscard]] TextFileStatus read_text_file(const std::string& path, std::string& bytes);
 
 // Lines of a text in memory. A line ends at "\n" or at the end of the text; a "\r" at its end
 // is not part of it (CR LF files read the same). A line keeps at most `limit` characters and ends

@@ -85,6 +85,11 @@ void BatchDisplay::fatal(const std::string& message) {
     std::fprintf(out_, "%s\n", message.c_str());
 }
 
+void BatchDisplay::write_failed(const std::string& file) {
+    end_progress_line();
+    std::fprintf(out_, "Unable to Write %s!\n", file.c_str());
+}
+
 int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     Checker checker;
     const StartupStatus status = start_up(checker);
@@ -92,7 +97,8 @@ int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
         std::fprintf(stderr, "%s\n", startup_failure_text(status).c_str());
         return batch_failed;
     }
-    read_setup_file(setup_file_name, checker.setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, checker.setup));
     checker.threads = default_thread_count();
     for (const std::string& word : words) {
         if (word.rfind("--threads=", 0) == 0) {
@@ -134,9 +140,12 @@ int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
     const std::string check_file = checker.setup[check_file_field];
     const std::string start_given = checker.setup[starting_check_field];
     const std::string summary_file = checker.setup[summary_file_field];
-    sys::catch_interrupt_key();
+    if (!sys::catch_interrupt_key())
+        std::fprintf(stderr, "zotadrc: Ctrl+C cannot be caught; it ends the run at once\n");
     BatchDisplay display;
     const RunResult result = run_checks(checker, display);
+    // A run that could not leave its files reports nothing a script may rely on.
+    const bool written = result.unwritten.empty();
     if (!lyrdb.empty() && ran_checks(result) && !write_run_report(checker, lyrdb)) {
         std::fprintf(stderr, "zotadrc: %s cannot be written\n", lyrdb.c_str());
         return batch_failed;
@@ -155,7 +164,8 @@ int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
             return batch_failed;
         case RunEnd::aborted:
             // As Esc does on the screen: the resume point is kept for the next run.
-            write_setup_file(setup_file_name, checker.setup);
+            if (!write_setup_file(setup_file_name, checker.setup))
+                display.write_failed(setup_file_name);
             std::fprintf(stderr, "Aborted!  %ld Flags; resumes at check %s, %s %s\n", result.flags,
                          checker.setup[starting_check_field].c_str(),
                          checker.setup[area_left_field].c_str(),
@@ -172,6 +182,7 @@ int run_batch(const std::vector<std::string>& words, const std::string& lyrdb) {
         return batch_failed;
     }
     std::fprintf(stderr, "Completed!  %ld Flags in %d Checks\n", result.flags, result.checks);
+    if (!written) return batch_failed;
     return result.flags > 0 || result.errors > 0 ? batch_flagged : batch_clean;
 }
 

@@ -18,7 +18,8 @@ namespace zota::drc {
 // Exit statuses.
 constexpr int batch_clean = 0;    // completed without flags or errors
 constexpr int batch_flagged = 1;  // completed with flags or errors
-constexpr int batch_failed = 2;   // could not run, stopped by Ctrl+C, or a fatal error
+constexpr int batch_failed = 2;   // could not run, stopped by Ctrl+C, a fatal error, or a file
+                                  // of the run could not be written
 
 class BatchDisplay : public RunDisplay {
   public:
@@ -36,6 +37,8 @@ class BatchDisplay : public RunDisplay {
     PauseChoice pause(bool) override { return PauseChoice::go_on; }
     void hardcopy(const std::string&, const std::string&, const std::string&) override {}
     void fatal(const std::string& message) override;
+    // "Unable to Write %s!"; the run then ends with batch_failed.
+    void write_failed(const std::string& file) override;
     void completed() override {}
 
   private:

@@ -19,7 +19,7 @@ struct Registers {
     std::unique_ptr<Map> r, s, m, x, y;
     // All five zeroed, allocated when missing. False when memory cannot be had ("Not Enough
     // Memory for Maps!").
-    bool allocate();
+    [[nodiscard]] bool allocate();
     bool allocated() const { return r && s && m && x && y; }
 };
 
@@ -30,7 +30,7 @@ class MapFiles {
     // Stores `map` under `name` (a file that cannot be made is skipped silently).
     virtual void write(std::string_view name, const Map& map) = 0;
     // The map of `name` into `map`; false (map unchanged) when there is none.
-    virtual bool read(std::string_view name, Map& map) = 0;
+    [[nodiscard]] virtual bool read(std::string_view name, Map& map) = 0;
 };
 
 // What an operator needs of the run around it.

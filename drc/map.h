@@ -58,7 +58,7 @@ long count_set(const Map& map);
 // The file form of a map: exactly map_file_bytes bytes.
 std::string encode_map_file(const Map& map);
 // Reads the file form; false (map unchanged) when `bytes` is not exactly map_file_bytes long.
-bool decode_map_file(std::string_view bytes, Map& map);
+[[nodiscard]] bool decode_map_file(std::string_view bytes, Map& map);
 
 // The name of the map file of map name `name`: "ZOTADR" + name + ".MAP", the name in upper
 // case (names come from check files, which were written for a system without case in file

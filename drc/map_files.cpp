@@ -32,12 +32,12 @@ bool MapFileStore::read(std::string_view name, Map& map) {
     return true;
 }
 
-int MapFileStore::flush() {
+std::vector<std::string> MapFileStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    int failed = 0;
+    std::vector<std::string> failed;
     for (auto& [file, entry] : entries_) {
         if (!entry.dirty) continue;
-        if (!write_file_atomically(file, encode_map_file(*entry.map))) ++failed;
+        if (!write_file_atomically(file, encode_map_file(*entry.map))) failed.push_back(file);
         entry.dirty = false;
     }
     return failed;

@@ -19,10 +19,11 @@ namespace zota::drc {
 class MapFileStore : public MapFiles {
   public:
     void write(std::string_view name, const Map& map) override;
-    bool read(std::string_view name, Map& map) override;
-    // Writes every changed map to its file, atomically; a file that cannot be written is
-    // skipped (map files are working files). Returns the number of files that failed.
-    int flush();
+    [[nodiscard]] bool read(std::string_view name, Map& map) override;
+    // Writes every changed map to its file, atomically. Returns the names of the files that
+    // could not be written (their old content stays; the next flush does not try them again
+    // unless the run writes them again).
+    [[nodiscard]] std::vector<std::string> flush();
     // Forgets what is held (after flush): the next read goes to the folder again.
     void forget();
     // Takes `map` as the map of file `file` (a name as map_file_name makes it); `map` gets the
@@ -61,7 +62,7 @@ class TileMapFiles : public MapFiles {
     explicit TileMapFiles(MapFileStore& shared, MapPool* pool = nullptr)
         : shared_(shared), pool_(pool) {}
     void write(std::string_view name, const Map& map) override;
-    bool read(std::string_view name, Map& map) override;
+    [[nodiscard]] bool read(std::string_view name, Map& map) override;
     // Hands every map written by the tile to `store`, in the order of their names (the maps
     // themselves: the store's earlier maps go to the pool).
     void merge_into(MapFileStore& store);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
+
 #include "db/cell_files.h"
 #include "db/constants.h"
 #include "db/form.h"
@@ -105,7 +107,8 @@ int interactive(const std::string& lyrdb) {
     // also ends a pause or the completed message.
     console::set_end_of_script_keys({keys::escape});
     screen::set_end_of_script_keys({keys::escape});
-    read_setup_file(setup_file_name, checker.setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, checker.setup));
     normalise_setup(checker.setup, checker.q, setup_context(checker));
     checker.threads = default_thread_count();
 
@@ -116,7 +119,8 @@ int interactive(const std::string& lyrdb) {
         if (exit == SetupExit::exit) break;
         switch (exit) {
             case SetupExit::help:
-                sys::run_command(sys::help_viewer_command("ZOTADRC.HLP"));
+                // The viewer shows its own errors; the setup screen comes back either way.
+                static_cast<void>(sys::run_command(sys::help_viewer_command("ZOTADRC.HLP")));
                 break;
             case SetupExit::read:
                 list_checks(checker);
@@ -155,6 +159,8 @@ int interactive(const std::string& lyrdb) {
 
 int zotadrc_main(int argc, char** argv) {
     platform::start_program(argc, argv, usage, {"--batch", "--threads=", "--lyrdb", "--lyrdb="});
+    // Before any screen: a console's own handler then passes these signals on to this one.
+    remove_temporaries_on_signals();
     std::vector<std::string> words(argv + 1, argv + argc);
     std::string lyrdb, problem;
     if (!take_lyrdb_option(words, lyrdb, problem)) {

@@ -12,7 +12,7 @@ namespace zota::drc {
 // CELLS5.DBD and CONSTS5.DBD (scale and unit name) read, the object store's memory mode chosen,
 // the setup at its defaults with res = 1/scale (db/reduced_drawing.h: startup_message gives the
 // message of a failure). ZOTADRC.SET is the caller's.
-StartupStatus start_up(Checker& checker);
+[[nodiscard]] StartupStatus start_up(Checker& checker);
 
 // True when a run got as far as its checks (completed, aborted, or stopped by a fatal error):
 // such a run writes its report database.

@@ -1,5 +1,6 @@
 #include "drc/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +58,30 @@ struct Run {
         : checker(c), display(d), hierarchy(c.directory, c.store, c.pool_prefix) {}
 
     Setup& setup() { return checker.setup; }
+
+    void unwritten(const std::string& file) {
+        std::vector<std::string>& u = result.unwritten;
+        if (std::find(u.begin(), u.end(), file) == u.end()) u.push_back(file);
+    }
+    void flush_maps() {
+        for (const std::string& file : maps.flush())
+            unwritten(file);
+    }
+    // The summary's name as the user knows it: its file, or the printer it went to.
+    std::string summary_name() {
+        const std::string& destination = setup()[summary_destination_field];
+        return destination == "FILE" ? setup()[summary_file_field] : destination;
+    }
+    // Ends the summary and writes the map files, as every end of a run does.
+    void close_files() {
+        if (!summary.close()) unwritten(summary_name());
+        flush_maps();
+    }
+    // Shows what could not be written; the run's end comes after.
+    void report_unwritten() {
+        for (const std::string& file : result.unwritten)
+            display.write_failed(file);
+    }
 };
 
 // The host of a tile run in order on the calling thread: everything goes to the display and
@@ -97,7 +122,7 @@ class DirectHost : public TileHost {
         const std::string& command = run_.setup().hardcopy_command;
         if (command.empty()) return;
         // The outside program may look at the map files: they must be on disk first.
-        run_.maps.flush();
+        run_.flush_maps();
         const sys::DateTime when = sys::now();
         char check_text[160];
         std::snprintf(check_text, sizeof check_text, "Check %d: %s", run_.check_number,
@@ -144,8 +169,7 @@ bool open_summary(Run& run) {
 CheckEnd fatal_end(Run& run, FatalError error) {
     const std::string message = fatal_message(error);
     run.summary.write(message + "\r\n");
-    run.summary.close();
-    run.maps.flush();
+    run.close_files();
     run.result.fatal = error;
     run.display.fatal(message);
     return CheckEnd::fatal;
@@ -153,8 +177,7 @@ CheckEnd fatal_end(Run& run, FatalError error) {
 
 CheckEnd abort_end(Run& run, const TileWindow& window, long flags) {
     run.summary.write(end_line("Aborted!", flags));
-    run.summary.close();
-    run.maps.flush();
+    run.close_files();
     Setup& setup = run.setup();
     const double scale = run.checker.scale;
     setup[area_left_field] = number_field_text(static_cast<double>(window.wl) / scale,
@@ -265,7 +288,7 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
     }
 
     RunStatus status;
-    status.total = count_tiles(q, area, area.al, area.ab);
+    status.total = count_tiles(q, area, area.al - q.ugard, area.ab - q.ugard);
     status.cell = setup[cell_name_field];
     status.check_number = run.check_number;
     status.title = check.title;
@@ -282,7 +305,7 @@ CheckEnd run_check(Run& run, const CheckDefinition& check) {
     run.result.flags += flags;
     if (end != CheckEnd::completed) return end;
     run.summary.write(end_line("Completed!", flags));
-    run.maps.flush();
+    run.flush_maps();
     return CheckEnd::completed;
 }
 
@@ -295,10 +318,15 @@ RunResult run_checks(Checker& checker, RunDisplay& display) {
     std::unique_ptr<std::FILE, FileCloser> file(open_named_file(setup[check_file_field], opened));
     if (!file) {
         setup[check_file_field] = "???.CHK";
-        return {RunEnd::check_file_missing};
+        RunResult missing;
+        missing.end = RunEnd::check_file_missing;
+        return missing;
     }
     Run run(checker, display);
-    if (!open_summary(run)) return {RunEnd::no_summary};
+    if (!open_summary(run)) {
+        run.result.end = RunEnd::no_summary;
+        return run.result;
+    }
     CheckReader reader(file.get());
     CheckDefinition check;
     const long start = read_count(setup[starting_check_field]);
@@ -317,16 +345,18 @@ RunResult run_checks(Checker& checker, RunDisplay& display) {
         if (end == CheckEnd::completed) ++run.result.checks;
         if (end == CheckEnd::aborted) {
             run.result.end = RunEnd::aborted;
+            run.report_unwritten();
             return run.result;
         }
         if (end == CheckEnd::fatal) {
             run.result.end = RunEnd::fatal;
+            run.report_unwritten();
             return run.result;
         }
         if (end == CheckEnd::cell_missing) {
-            run.summary.close();
-            run.maps.flush();
+            run.close_files();
             run.result.end = RunEnd::cell_missing;
+            run.report_unwritten();
             return run.result;
         }
         if (run.check_number >= finish) break;
@@ -334,12 +364,12 @@ RunResult run_checks(Checker& checker, RunDisplay& display) {
     }
     empty_number_fields(setup);
     setup[starting_check_field] = "1";
-    write_setup_file(setup_file_name, setup);
+    if (!write_setup_file(setup_file_name, setup)) run.unwritten(setup_file_name);
     if (run.summary.to_printer()) run.summary.write("\r\n");
-    run.summary.close();
-    run.maps.flush();
+    run.close_files();
     file.reset();
     run.result.end = RunEnd::completed;
+    run.report_unwritten();
     display.completed();
     return run.result;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/cell_directory.h"
 #include "db/store.h"
@@ -59,6 +60,9 @@ class RunDisplay {
                           const std::string& cell_text) = 0;
     // A fatal error, after it went to the summary.
     virtual void fatal(const std::string& message) = 0;
+    // A file of the run that could not be written (the summary, a map file, the setup file;
+    // its old content stays), once for each, before the run's end is shown.
+    virtual void write_failed(const std::string& file) = 0;
     // "Completed ... Press a Key!" and the key.
     virtual void completed() = 0;
 };
@@ -100,10 +104,14 @@ struct RunResult {
     long errors = 0;  // syntax errors and refused checks
     FatalError fatal = FatalError::none;
     int checks = 0;  // checks run
+    // The files of the run that could not be written, each once, in the order they failed:
+    // whatever else the run did, it did not leave what it reports (a batch run exits 2).
+    std::vector<std::string> unwritten;
 };
 
 // The run of F10 with the checker's setup (normalised by the caller). Writes the summary, the
-// map files and, at the end of a completed run, ZOTADRC.SET.
+// map files and, at the end of a completed run, ZOTADRC.SET; each that cannot be written is
+// in `unwritten` and shown with write_failed.
 RunResult run_checks(Checker& checker, RunDisplay& display);
 
 // The messages of refused checks.

@@ -133,6 +133,15 @@ void ScreenDisplay::syntax_error(const std::string& line) {
     message_shown = -1;
 }
 
+void ScreenDisplay::write_failed(const std::string& file) {
+    if (!ensure_open()) return;
+    centred(block_row + 8, "Unable to Write " + file + "!");
+    screen::present();
+    wait_ticks(72);
+    clear_row(block_row + 8);
+    message_shown = -1;
+}
+
 void ScreenDisplay::refused(const std::string& text) {
     if (!ensure_open()) return;
     centred(block_row + 8, text);
@@ -234,10 +243,13 @@ void ScreenDisplay::hardcopy(const std::string& command_line, const std::string&
     screen::draw_text_cells(2, 30, cell_text.c_str(), static_cast<int>(cell_text.size()), white,
                             black);
     screen::present();
-    sys::run_hardcopy(command_line, "ZOTADRC.PNG");
+    // The program's own failures are its to show; a picture that could not be saved means the
+    // program was not run.
+    const bool pictured = sys::run_hardcopy(command_line, "ZOTADRC.PNG") != -1;
     clear_row(29);
     clear_row(30);
     screen::present();
+    if (!pictured) write_failed("ZOTADRC.PNG");
 }
 
 void ScreenDisplay::fatal(const std::string&) {

@@ -34,6 +34,8 @@ class ScreenDisplay : public RunDisplay {
     void hardcopy(const std::string& command_line, const std::string& check_text,
                   const std::string& cell_text) override;
     void fatal(const std::string& message) override;
+    // "Unable to Write %s!", held 72 ticks like a syntax error.
+    void write_failed(const std::string& file) override;
     void completed() override;
 
     // Leaves the graphics screen (back to the setup screen).

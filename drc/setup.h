@@ -56,11 +56,11 @@ Setup default_setup();
 // setup_value_capacity characters.
 void read_setup_text(std::string_view text, Setup& setup);
 // False (setup unchanged) when the file cannot be read.
-bool read_setup_file(const std::string& path, Setup& setup);
+[[nodiscard]] bool read_setup_file(const std::string& path, Setup& setup);
 // The 13 lines, each ended by "\n".
 std::string setup_text(const Setup& setup);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).
-bool write_setup_file(const std::string& path, const Setup& setup);
+[[nodiscard]] bool write_setup_file(const std::string& path, const Setup& setup);
 
 // What normalisation needs besides the values.
 struct SetupContext {

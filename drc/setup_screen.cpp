@@ -55,9 +55,14 @@ SetupExit run_setup_screen(Checker& checker) {
     hooks.other_key = [&](int other) {
         if (other == f8) console::show_form_memory_line(checker.store.status_text(), setup_status);
     };
+    hooks.leaving = [&](int) {
+        if (!write_setup_file(setup_file_name, checker.setup)) {
+            console::draw_form_status("Unable to Write ZOTADRC.SET!");
+            console::pause_ticks(36);
+        }
+    };
     const int key =
         console::run_form(form_layout(), checker.setup.values.data(), current, keys, hooks);
-    write_setup_file(setup_file_name, checker.setup);
     for (const ExitKey& k : exit_keys)
         if (k.key == key) return k.exit;
     return SetupExit::exit;
@@ -172,7 +177,9 @@ void run_shell_command() {
         // is shown here, where the user looks until the key below; left to the terminal it
         // would be behind the screen, or wiped when the screen comes back.
         std::string output;
-        sys::run_command_captured(command, sys::Capture::output_and_errors, output);
+        // Its status is the command's own affair: what it wrote, failures included, is shown.
+        static_cast<void>(
+            sys::run_command_captured(command, sys::Capture::output_and_errors, output));
         console::print(platform::printable_output(output));
     }
     console::print("\nPress any key to Return to DRC ...");

@@ -7,11 +7,12 @@
 namespace zota::drc {
 
 SummaryOutput::~SummaryOutput() {
-    close();
+    // A run closes its summary and reports the result; this only ends one left open.
+    static_cast<void>(close());
 }
 
 bool SummaryOutput::open_file(const std::string& path) {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     NamedOpen opened = NamedOpen::ok;
     std::FILE* old = open_named_file(path, opened);
@@ -40,7 +41,7 @@ bool SummaryOutput::open_file(const std::string& path) {
 }
 
 bool SummaryOutput::open_printer(int port) {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     if (!printer_.open(port)) return false;
     kind_ = Kind::printer;
@@ -48,7 +49,7 @@ bool SummaryOutput::open_printer(int port) {
 }
 
 void SummaryOutput::open_null() {
-    close();
+    static_cast<void>(close());  // a summary still open belongs to an earlier, ended run
     failed_ = false;
     kind_ = Kind::null;
 }

@@ -24,9 +24,9 @@ class SummaryOutput {
 
     // Starts appending to `path`. False when the old file exists but cannot be read, or the
     // replacement cannot be made.
-    bool open_file(const std::string& path);
+    [[nodiscard]] bool open_file(const std::string& path);
     // A print job on printer `port` (0 PRN, 1..3 LPT1..LPT3); false when it cannot be opened.
-    bool open_printer(int port);
+    [[nodiscard]] bool open_printer(int port);
     // Everything written is dropped.
     void open_null();
 
@@ -35,7 +35,7 @@ class SummaryOutput {
     void write(const std::string& text);
     // Ends the summary: the file replaces the old one, the print job ends. False when any
     // write, the replacement or the print job failed (the old file then stays as it was).
-    bool close();
+    [[nodiscard]] bool close();
 
   private:
     enum class Kind { closed, file, printer, null };

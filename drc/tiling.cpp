@@ -86,13 +86,15 @@ bool start_tile(const CheckQuantities& q, const TileArea& area, TileWindow& w) {
 }
 
 long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0, std::int64_t y0) {
-    if (y0 >= area.at || q.wstp < 1) return 0;
-    auto steps_below = [&](std::int64_t from, std::int64_t limit) -> std::int64_t {
-        return from < limit ? (limit - from + q.wstp - 1) / q.wstp : 0;
+    if (y0 > area.at || q.wstp < 1) return 0;
+    // Positions from `from` by wstp up to `limit`, the limit itself included, as the loop
+    // takes them: an area an exact number of steps wide has its last tile counted too.
+    auto steps_to = [&](std::int64_t from, std::int64_t limit) -> std::int64_t {
+        return from <= limit ? (limit - from) / q.wstp + 1 : 0;
     };
-    const std::int64_t rows = steps_below(y0, area.at);
-    const std::int64_t first = steps_below(x0, area.ar);
-    const std::int64_t later = steps_below(area.al, area.ar);
+    const std::int64_t rows = steps_to(y0, area.at);
+    const std::int64_t first = steps_to(x0, area.ar);
+    const std::int64_t later = steps_to(area.al - q.ugard, area.ar);
     // Rows and positions stay below 2^53 each; their product is limited before it can overflow.
     const double total =
         static_cast<double>(first) + static_cast<double>(rows - 1) * static_cast<double>(later);

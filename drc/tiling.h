@@ -52,9 +52,11 @@ bool next_tile(const CheckQuantities& q, const TileArea& area, TileWindow& windo
 bool start_tile(const CheckQuantities& q, const TileArea& area, TileWindow& window);
 
 inline constexpr long tile_count_limit = 10000;
-// Tiles counted from (x0, y0) as the progress display counts them: rows from y0 by wstp while
-// below at, positions from x0 in the first row and al in later rows by wstp while left of ar;
-// at most tile_count_limit. Needs wstp >= 1.
+// The tiles the loop runs from the window whose lower-left corner is (x0, y0), that one
+// included: rows from y0 by wstp while not above at, positions from x0 in the first row and
+// from al - ugard in later rows by wstp while not right of ar; at most tile_count_limit.
+// From first_tile's corner it is the check's total, so the progress display's figures are
+// the tiles run. Needs wstp >= 1.
 long count_tiles(const CheckQuantities& q, const TileArea& area, std::int64_t x0, std::int64_t y0);
 
 // A basic-unit coordinate in physical units in general format with 6 significant digits, as

@@ -84,7 +84,8 @@ int run_batch(const std::vector<std::string>& overrides) {
         return batch_failed;
     }
     Setup setup = default_setup();
-    read_setup_file(setup_file_name, setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, setup));
     int threads = sys::default_thread_count("ZOTACIR_THREADS");
     for (const std::string& word : overrides) {
         if (word.rfind("--threads=", 0) == 0) {
@@ -102,6 +103,12 @@ int run_batch(const std::vector<std::string>& overrides) {
             return batch_failed;
         }
     }
+    if (!capacitance_usable(setup.values[capacitance_field])) {
+        std::fprintf(stderr,
+                     "zotacir: capacitance %s is no capacitance (pF per square unit, 0 or more)\n",
+                     setup.values[capacitance_field].c_str());
+        return batch_failed;
+    }
     normalise_setup(setup);
     const bool known = drawing.directory.find_cell(setup.values[cell_name_field]) != 0;
 
@@ -110,7 +117,8 @@ int run_batch(const std::vector<std::string>& overrides) {
     BatchRunDisplay display;
     Compiler compiler(drawing.cells, drawing.scale.units_per_physical, source, display);
     compiler.set_threads(threads);
-    sys::catch_interrupt_key();
+    if (!sys::catch_interrupt_key())
+        std::fprintf(stderr, "zotacir: Ctrl+C cannot be caught; it ends the run at once\n");
     const RunStatus result = compiler.compile_cell(setup);
     if (store.ran_out_of_memory) std::fprintf(stderr, "Not Enough Memory for Drawing Objects!\n");
     if (result != RunStatus::completed) return batch_failed;

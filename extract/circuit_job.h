@@ -26,9 +26,9 @@ class CellSource {
   public:
     virtual ~CellSource() = default;
     // The cell's geometry; false when its file cannot be read (what was read is kept).
-    virtual bool load_geometry(int cell, CellGeometry& out) = 0;
+    [[nodiscard]] virtual bool load_geometry(int cell, CellGeometry& out) = 0;
     // The cell's instances; false when its file cannot be read.
-    virtual bool load_instances(int cell, std::vector<Instance>& out) = 0;
+    [[nodiscard]] virtual bool load_instances(int cell, std::vector<Instance>& out) = 0;
     // A source of the same cells that another thread may use while this one is in use, or
     // null when there is none (the threads then take turns with this one). Called while this
     // source may be in use on another thread.

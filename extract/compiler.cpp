@@ -233,11 +233,11 @@ RunStatus Compiler::compile_cell(const Setup& setup) {
                           time + " ===\r\n");
         const std::string lst_name = cell_name + ".LST";
         const std::string cir_name = cell_name + ".CIR";
-        if (!node_list_.open_file(lst_name, true) || !circuit_.open_file(cir_name, false)) {
+        const bool lst_opened = node_list_.open_file(lst_name, true);
+        if (!lst_opened || !circuit_.open_file(cir_name, false)) {
             node_list_.discard();
             error_list_.discard();
-            display_.show_failure("Unable to Create " +
-                                  (node_list_.is_open() ? cir_name : lst_name) + "!");
+            display_.show_failure("Unable to Create " + (lst_opened ? cir_name : lst_name) + "!");
             display_.end_run();
             return RunStatus::failed;
         }

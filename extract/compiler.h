@@ -74,7 +74,7 @@ class Compiler : public PassEvents {
     void find_global_symbols();
     void copy_include_file(const std::string& name);
     bool composite(int cell) const;
-    bool write_failed(OutputFile& file, const std::string& name);
+    [[nodiscard]] bool write_failed(OutputFile& file, const std::string& name);
 
     const std::vector<CellRecord>& cells_;
     double units_per_physical_;

@@ -27,7 +27,7 @@ struct Drawing {
 // Reads FORM.DBD, CELLS5.DBD and CONSTS5.DBD of the current directory, in that order,
 // stopping at the first that fails (db/reduced_drawing.h: startup_message gives the message;
 // the extractor divides by the scale, so a scale that is no positive number stops it).
-StartupStatus load_drawing(Drawing& drawing);
+[[nodiscard]] StartupStatus load_drawing(Drawing& drawing);
 
 // The store's geometry as the extractor's working copy: boxes and paths in number order,
 // every chain followed with a bounded walk. A vertex reached by an earlier path's chain ends
@@ -46,8 +46,8 @@ class StoreCellSource : public CellSource {
     StoreCellSource(ObjectStore& store, const Drawing& drawing)
         : store_(store), drawing_(drawing) {}
     ~StoreCellSource() override;
-    bool load_geometry(int cell, CellGeometry& out) override;
-    bool load_instances(int cell, std::vector<Instance>& out) override;
+    [[nodiscard]] bool load_geometry(int cell, CellGeometry& out) override;
+    [[nodiscard]] bool load_instances(int cell, std::vector<Instance>& out) override;
     std::unique_ptr<CellSource> another() override;
 
   private:

@@ -26,9 +26,9 @@ class OutputFile : public TextOutput {
     // A file replaced when closed. With `crlf` every "\n" written goes out as CR LF, as a
     // file opened in text mode on the system the formats come from. False when it cannot be
     // created.
-    bool open_file(const std::string& path, bool crlf);
+    [[nodiscard]] bool open_file(const std::string& path, bool crlf);
     // A printer port (0 PRN, 1..3 LPT1..3); bytes go out as they are written.
-    bool open_printer(int port);
+    [[nodiscard]] bool open_printer(int port);
     // Takes everything and keeps nothing.
     void open_null();
 
@@ -36,7 +36,7 @@ class OutputFile : public TextOutput {
     bool is_open() const { return kind_ != Kind::closed; }
     // Finishes the output: renames the file into place. False when any write failed (the
     // old file then stays).
-    bool close();
+    [[nodiscard]] bool close();
     // Drops a file output without replacing the old file.
     void discard();
 

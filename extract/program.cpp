@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
+
 #include "db/store.h"
 #include "extract/batch.h"
 #include "extract/compiler.h"
@@ -70,7 +72,8 @@ int interactive() {
     console::set_end_of_script_keys({keys::escape});
 
     Setup setup = default_setup();
-    read_setup_file(setup_file_name, setup);
+    // A missing setup file leaves the defaults.
+    static_cast<void>(read_setup_file(setup_file_name, setup));
     normalise_setup(setup);
 
     StoreCellSource source(store, drawing);
@@ -81,7 +84,8 @@ int interactive() {
         const SetupExit exit = run_setup_screen(setup, [&] { return store.status_text(); });
         if (exit == SetupExit::exit) break;
         if (exit == SetupExit::help) {
-            sys::run_command(sys::help_viewer_command("ZOTACIR.HLP"));
+            // The viewer shows its own errors; the setup screen comes back either way.
+            static_cast<void>(sys::run_command(sys::help_viewer_command("ZOTACIR.HLP")));
             continue;
         }
         compiler.compile_cell(setup);
@@ -96,6 +100,8 @@ int interactive() {
 
 int zotacir_main(int argc, char** argv) {
     platform::start_program(argc, argv, usage, {"--batch", "--threads="});
+    // Before any screen: a console's own handler then passes these signals on to this one.
+    remove_temporaries_on_signals();
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) return interactive();
     if (words[0] == "--batch") return run_batch({words.begin() + 1, words.end()});

@@ -61,6 +61,16 @@ bool write_setup_file(const std::string& path, const Setup& setup) {
     return platform::write_setup_values_file(path, setup.values);
 }
 
+float capacitance_value(const std::string& text) {
+    const auto value = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return std::isfinite(value) && value >= 0 ? value : 0.0f;
+}
+
+bool capacitance_usable(const std::string& text) {
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(static_cast<float>(value)) && value >= 0;
+}
+
 void normalise_setup(Setup& setup) {
     auto& v = setup.values;
     // The cell name is a cell-directory name (upper case); header and footer name files
@@ -73,13 +83,21 @@ void normalise_setup(Setup& setup) {
          {check_opens_field, check_shorts_field, check_floats_field, check_devices_field})
         if (v[static_cast<std::size_t>(field)] != "y") v[static_cast<std::size_t>(field)] = "n";
     parse_interconnect_layers(v[interconnect_layers_field], setup.groups);
-    const double capacitance = std::strtod(v[capacitance_field].c_str(), nullptr);
-    // "inf" and "nan" read as reals too; neither is a capacitance per area.
-    setup.capacitance =
-        std::isfinite(static_cast<float>(capacitance)) ? static_cast<float>(capacitance) : 0.0f;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
-    v[capacitance_field] = buffer;
+    // "inf" and "nan" read as reals too, and a negative value would write negative
+    // capacitors: none of them is a capacitance per area, and each means none.
+    setup.capacitance = capacitance_value(v[capacitance_field]);
+    // Seven digits do not always give the 32-bit real back (near the top of a decade two of
+    // them meet one real): the text is taken round again until reading it gives the real that
+    // writes it, so that normalising the normalised setup changes nothing.
+    std::string text;
+    for (int round = 0; round < 4; ++round) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(setup.capacitance));
+        if (text == buffer) break;
+        text = buffer;
+        setup.capacitance = capacitance_value(text);
+    }
+    v[capacitance_field] = text;
     sys::normalise_destination(v[error_destination_field]);
 }
 

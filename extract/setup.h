@@ -53,11 +53,16 @@ Setup default_setup();
 // and anything past 45 characters is cut.
 void read_setup_text(const std::string& text, Setup& setup);
 // Reads the file into `setup`; false (setup unchanged) when it cannot be opened.
-bool read_setup_file(const std::string& path, Setup& setup);
+[[nodiscard]] bool read_setup_file(const std::string& path, Setup& setup);
 // The 15 lines of the file, each ended by "\n".
 std::string setup_text(const Setup& setup);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).
-bool write_setup_file(const std::string& path, const Setup& setup);
+[[nodiscard]] bool write_setup_file(const std::string& path, const Setup& setup);
+
+// Interconnect Capacitance as normalise_setup takes it: a finite real of 0 or more, else 0.
+float capacitance_value(const std::string& text);
+// Whether a typed capacitance is one (finite and not negative); a batch run refuses others.
+bool capacitance_usable(const std::string& text);
 
 // Brings every value into its canonical form: the cell name and the error destination in
 // upper case (file names keep their case: they name files on a case-sensitive system), text

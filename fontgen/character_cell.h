@@ -25,9 +25,9 @@ struct CharacterCell {
 // at the end of the file. A section longer than its limit keeps the first records up to the
 // limit and the rest of it is skipped, so the next section still starts at its own records.
 // False when the file cannot be opened or a read fails.
-bool read_character_cell(const std::string& path, CharacterCell& cell);
+[[nodiscard]] bool read_character_cell(const std::string& path, CharacterCell& cell);
 // The same from a stream open for reading, from its current position.
-bool read_character_cell(std::FILE* file, CharacterCell& cell);
+[[nodiscard]] bool read_character_cell(std::FILE* file, CharacterCell& cell);
 
 // The polygons of the cell, path by path in number order, each the points of the path's
 // vertex chain from its first vertex through `next`. A chain ends at a reference outside the

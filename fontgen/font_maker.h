@@ -18,7 +18,7 @@ void install_character(TextFont& font, int code, const std::vector<GridPolygon>&
 
 // Writes the whole table, atomically; false when the file could not be written (the old
 // file then stays as it was).
-bool save_font_table(const std::string& path, const TextFont& font);
+[[nodiscard]] bool save_font_table(const std::string& path, const TextFont& font);
 
 // Exit statuses.
 constexpr int font_maker_done = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "db/atomic_file.h"
 #include "fontgen/font_maker.h"
 #include "platform/console.h"
 #include "platform/program_start.h"
@@ -31,6 +32,10 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
     zota::platform::start_program(argc, argv, usage);
+    // Its files are those of the current folder: what an earlier run left half done goes
+    // first, and a replacement under way is cleaned up if the program is ended by a signal.
+    zota::recover_folder();
+    zota::remove_temporaries_on_signals();
     if (!zota::console::open_console()) {
         std::fprintf(stderr, "fontgen: no text screen could be opened\n");
         return zota::fontgen::font_maker_no_console;

@@ -81,9 +81,9 @@ class HelpFile {
 
     // Opens a help file and builds its index. not_found when it cannot be opened,
     // wrong_format when its first line does not begin with 0xF0 0xF0.
-    HelpOpen open(const std::string& path);
+    [[nodiscard]] HelpOpen open(const std::string& path);
     // The same for a stream already open for reading at its start; the HelpFile closes it.
-    HelpOpen adopt(std::FILE* file);
+    [[nodiscard]] HelpOpen adopt(std::FILE* file);
     void close();
 
     const HelpIndex& index() const { return index_; }
@@ -91,7 +91,7 @@ class HelpFile {
     // Reads secondary topic s: its header, then the line after it (unless that line starts a
     // topic itself), then every further line that is empty or begins with two blanks, up to
     // the first other line. False when s is out of range or the file cannot be read there.
-    bool read_topic(int s, TopicPage& page);
+    [[nodiscard]] bool read_topic(int s, TopicPage& page);
 
   private:
     std::FILE* file_ = nullptr;

@@ -32,7 +32,7 @@ constexpr std::uint8_t attr(int foreground, int background) {
 // and shown. False when no backend can start (no terminal, no display, or a script that does
 // not parse: its message is printed on standard error). Opening an open console only clears
 // it.
-bool open_console();
+[[nodiscard]] bool open_console();
 // Restores the terminal (or closes the window). Also done on exit and on a crash signal.
 void close_console();
 bool console_is_open();
@@ -87,7 +87,7 @@ unsigned shift_state();
 // y = 8(r-1)..8r-1; a terminal's mouse and a script's "cell C R" put the pointer at the
 // cell's centre 8(c-1)+4, 8(r-1)+4. mouse_reset is false when there is none (ZOTA_NO_MOUSE
 // set, or a terminal without a mouse); then the other calls do nothing and report nothing.
-bool mouse_reset();
+[[nodiscard]] bool mouse_reset();
 // The text-mode pointer: the cell under it shows character 0xB1 in white on the cell's own
 // background. It is drawn over the cells (character_at still gives the cell's own character)
 // and it is part of what the dumps show.

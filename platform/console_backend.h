@@ -29,7 +29,7 @@ struct Frame {
 class Backend {
   public:
     virtual ~Backend() = default;
-    virtual bool open() = 0;
+    [[nodiscard]] virtual bool open() = 0;
     virtual void close() = 0;
     virtual void show(const Frame& frame) = 0;
     // Gathers waiting input (push_key, set_mouse_position, set_mouse_button). With `wait`,
@@ -39,7 +39,7 @@ class Backend {
     // Lets `count` ticks pass, showing the frame and gathering input meanwhile.
     virtual void pause(long count) = 0;
     // True when there is a mouse; starts reporting it.
-    virtual bool start_mouse() = 0;
+    [[nodiscard]] virtual bool start_mouse() = 0;
     virtual void beep() {}
     virtual void suspend() {}
     virtual void resume() {}
@@ -83,6 +83,6 @@ bool keys_waiting();
 // The frame as it would be shown now.
 void compose(Frame& frame);
 // Writes a shot of the screen: the text dump to `file`, the colours to file + ".colours".
-bool write_shot(const std::string& file);
+[[nodiscard]] bool write_shot(const std::string& file);
 
 }  // namespace zota::console::detail

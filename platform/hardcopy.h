@@ -13,6 +13,6 @@ inline constexpr const char* screen_png_variable = "ZOTA_SCREEN_PNG";
 // `host_command_line` (already in host form, see host_command) with ZOTA_SCREEN_PNG set to the
 // PNG's full path, and waits for it. Returns the command's status as run_command gives it, or
 // -1 when the picture could not be saved (the command is then not run).
-int run_hardcopy(const std::string& host_command_line, const std::string& png_name);
+[[nodiscard]] int run_hardcopy(const std::string& host_command_line, const std::string& png_name);
 
 }  // namespace zota::sys

@@ -7,12 +7,12 @@ namespace zota::sys {
 // Makes Ctrl+C (SIGINT) be ignored by this process, so that the interrupt key of a terminal
 // does not end a program that saves its files on the way out. Child programs started with
 // run_command still receive it. False when the signal setting could not be changed.
-bool ignore_interrupt_key();
+[[nodiscard]] bool ignore_interrupt_key();
 
 // From now on Ctrl+C (SIGINT) asks for a stop instead of ending the program: a batch run
 // looks at interrupt_requested() as an interactive one looks for Esc. False when the signal
 // setting could not be changed.
-bool catch_interrupt_key();
+[[nodiscard]] bool catch_interrupt_key();
 // True once Ctrl+C has been pressed since catch_interrupt_key().
 bool interrupt_requested();
 

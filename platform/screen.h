@@ -34,7 +34,7 @@ extern Framebuffer framebuffer;
 // plays the process's one script session with the console (platform/script_player.h). False
 // when the size is not one of the three or no screen can be had (no display for a window, a
 // script that cannot be used).
-bool open_screen(int width, int height);
+[[nodiscard]] bool open_screen(int width, int height);
 // Leaves the screen (closes the window); the text console is usable again afterwards.
 void close_screen();
 // Gives the open screen another of the three sizes without leaving it: the window (resized),
@@ -93,7 +93,7 @@ unsigned shift_state();  // zota::keys shift bits
 
 // Mouse: true when one is present (always in a window; in headless runs unless
 // ZOTA_NO_MOUSE is set). Also clears the presses and the motion not yet read.
-bool mouse_reset();
+[[nodiscard]] bool mouse_reset();
 // Presses of button 0 (left) or 1 (right) since the last call for that button.
 int mouse_presses(int button);
 // Whether the button is held now.
@@ -113,11 +113,11 @@ long tick_count();
 void present();
 // Writes the current picture as an indexed 16-colour PNG (the palette scaled to 0..255),
 // replacing the file atomically; false on failure. Equal pictures give equal bytes.
-bool save_png(const std::string& path);
+[[nodiscard]] bool save_png(const std::string& path);
 // The picture as the backend shows it, read back from the window when there is one (after
 // presenting any pending drawing): one RGB triple (0..255) per screen pixel, row by row. False
 // when no screen is open or the window cannot be read.
-bool capture_shown(std::vector<std::uint8_t>& rgb);
+[[nodiscard]] bool capture_shown(std::vector<std::uint8_t>& rgb);
 
 // The mapping a "world X Y" script line needs: basic units to a screen pixel. The program
 // installs it once its view exists; false from it means the point is not on the screen.

@@ -44,7 +44,7 @@ enum class Need : std::uint8_t { keys, mouse, clock };
 class Backend {
   public:
     virtual ~Backend() = default;
-    virtual bool open(int width, int height) = 0;
+    [[nodiscard]] virtual bool open(int width, int height) = 0;
     virtual void close() = 0;
     // The framebuffer has taken a new size: show it at that size from now on. False when the
     // backend cannot (it then shows nothing until it is resized back or closed).
@@ -58,7 +58,7 @@ class Backend {
     virtual void wait_for_key() = 0;
     virtual long ticks() = 0;
     // The picture as shown, one RGB triple (0..255) per screen pixel, row by row.
-    virtual bool capture(std::vector<std::uint8_t>& rgb) = 0;
+    [[nodiscard]] virtual bool capture(std::vector<std::uint8_t>& rgb) = 0;
     virtual bool is_headless() const = 0;
     // The shift bits held now (a window), or those of the key read last (a script).
     virtual unsigned shift_state() { return input.shift; }

@@ -54,11 +54,12 @@ struct ScriptEvent {
 // characters). On a bad line returns false and sets `error` to "FILE:LINE: message"; nothing
 // is run from a script with an error. "click" becomes press and release events, "press"
 // press, wait and release, "type" and "line" one key event per character.
-bool parse_script(const std::string& text, const std::string& file_name,
-                  std::vector<ScriptEvent>& events, std::string& error);
+[[nodiscard]] bool parse_script(const std::string& text, const std::string& file_name,
+                                std::vector<ScriptEvent>& events, std::string& error);
 // Reads and parses a script file; false with `error` set ("FILE: cannot be read", or the
 // parse error) when it cannot be used.
-bool load_script(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+[[nodiscard]] bool load_script(const std::string& path, std::vector<ScriptEvent>& events,
+                               std::string& error);
 
 // Maps a key name of the script format (without modifiers) to its key number; 0 when unknown.
 // Named keys are matched without regard to case ("enter", "PgUp"); a single character (or one

@@ -73,7 +73,7 @@ class ScriptPlayer {
     // Starts playing `events` from tick 0; `name` (the script's file) is used in messages.
     void start(std::vector<ScriptEvent> events, std::string name);
     // Reads, parses and starts a script file; false with `error` set when it cannot be used.
-    bool load(const std::string& path, std::string& error);
+    [[nodiscard]] bool load(const std::string& path, std::string& error);
 
     long now() const { return now_; }
     // True once every event has been delivered.

@@ -29,12 +29,13 @@ void set_default_values(std::span<const SetupField> fields, std::span<std::strin
 // keeps at most `capacity` characters (the rest of a longer line is passed over).
 void read_setup_values(std::string_view text, std::span<std::string> values, std::size_t capacity);
 // The same from a file; false (values unchanged) when it is missing or cannot be read.
-bool read_setup_values_file(const std::string& path, std::span<std::string> values,
-                            std::size_t capacity);
+[[nodiscard]] bool read_setup_values_file(const std::string& path, std::span<std::string> values,
+                                          std::size_t capacity);
 // The values as lines, each ended by "\n".
 std::string setup_values_text(std::span<const std::string> values);
 // Replaces the file atomically; false when it cannot be written (the old file is kept).
-bool write_setup_values_file(const std::string& path, std::span<const std::string> values);
+[[nodiscard]] bool write_setup_values_file(const std::string& path,
+                                           std::span<const std::string> values);
 
 // Applies "KEY=VALUE" (KEY one of the fields' keys, without regard to case) to its value.
 // Returns an empty string on success, otherwise what is wrong with the word: "'WORD' is not

@@ -493,16 +493,17 @@ PrinterStatus printer_status(int port) {
 bool printer_write(int port, const std::string& bytes) {
     Printer printer;
     if (!printer.open(port)) return false;
-    printer.write(bytes);
-    return printer.close();
+    const bool written = printer.write(bytes);
+    return printer.close() && written;
 }
 
 Printer::~Printer() {
-    close();
+    // A job's owner closes it and looks at the result; this only ends one left open.
+    static_cast<void>(close());
 }
 
 bool Printer::open(int port) {
-    close();
+    static_cast<void>(close());  // a job still open belongs to an earlier, ended print
     failed_ = false;
     PrinterTarget target;
     if (!printer_target(port, target)) return false;

@@ -13,7 +13,7 @@ namespace zota::sys {
 // (0..255, 127 when the shell itself could not be run), 128 + the signal number when the
 // program was killed, or -1 when it could not be started (no process could be made, or the
 // line holds a NUL byte, which no command line can carry).
-int run_command(const std::string& command_line);
+[[nodiscard]] int run_command(const std::string& command_line);
 
 // As run_command, with what the program writes taken into `captured` instead of reaching the
 // caller's terminal, so that a program with a screen of its own can show it there: its standard
@@ -22,7 +22,8 @@ int run_command(const std::string& command_line);
 // Once the program has ended, what is there is taken and a background child of it that holds
 // the stream open is not waited for. When no pipe can be made the program runs uncaptured.
 enum class Capture { output_and_errors, errors };
-int run_command_captured(const std::string& command_line, Capture what, std::string& captured);
+[[nodiscard]] int run_command_captured(const std::string& command_line, Capture what,
+                                       std::string& captured);
 
 // One shell word that stands for exactly `text`, whatever it holds (blanks, quotes, ;, $(),
 // backquotes, newlines), for arguments taken from typed answers: `text` in single quotes, each
@@ -79,7 +80,7 @@ enum class PrinterStatus { ready, busy, out_of_paper, error };
 PrinterStatus printer_status(int port);
 // Writes bytes to a printer as one print job (files are appended to); false when it is not
 // ready, the write failed or the print command did not end with status 0.
-bool printer_write(int port, const std::string& bytes);
+[[nodiscard]] bool printer_write(int port, const std::string& bytes);
 
 // A print job that is written piece by piece (an error list or a summary going to a
 // printer); one job for a print command however many writes. Closed by close() or on
@@ -91,13 +92,13 @@ class Printer {
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
     // False when the printer is not ready or cannot be opened.
-    bool open(int port);
+    [[nodiscard]] bool open(int port);
     bool is_open() const { return fd_ >= 0; }
     // False when not open or the bytes could not all be written; later writes still try.
-    bool write(const std::string& bytes);
+    [[nodiscard]] bool write(const std::string& bytes);
     // Ends the job (waits for a print command); false when any write failed or the command
     // did not end with status 0.
-    bool close();
+    [[nodiscard]] bool close();
 
   private:
     int fd_ = -1;

@@ -81,6 +81,13 @@ const std::vector<DemoCell> demo_cells = {
      {{"INV", 0, 0, 0}, {"INV", 800, 0, 0}, {"INV", 1600, 0, 6}, {"INV", 2400, 0, 0}}},
 };
 
+// Set by every record or entry that could not be made; the maker then fails.
+bool failed = false;
+
+void check(bool ok) {
+    if (!ok) failed = true;
+}
+
 int put_text(ObjectStore& store, const Label& label) {
     int path = ++store.path_count;
     int first = store.vertex_count + 1;
@@ -88,20 +95,20 @@ int put_text(ObjectStore& store, const Label& label) {
     p.flags = static_cast<std::uint16_t>(label.layer | path_flags::text);
     p.width = label.size;
     p.first_vertex = static_cast<std::uint16_t>(first);
-    store.put_path_record(p, path);
+    check(store.put_path_record(p, path));
     int chars = text_vertices_for(label.text.size());
     Vertex origin;
     origin.tag = static_cast<std::uint16_t>(path);
     origin.x = label.x;
     origin.y = label.y;
     origin.next = static_cast<std::uint16_t>(chars > 0 ? first + 1 : 0);
-    store.put_vertex_record(origin, ++store.vertex_count);
+    check(store.put_vertex_record(origin, ++store.vertex_count));
     for (int c = 0; c < chars; ++c) {
         Vertex v;
         v.tag = static_cast<std::uint16_t>(path | vertex_tag::text_data);
         pack_text_chars(label.text, c, v.x, v.y);
         v.next = static_cast<std::uint16_t>(c + 1 < chars ? store.vertex_count + 2 : 0);
-        store.put_vertex_record(v, ++store.vertex_count);
+        check(store.put_vertex_record(v, ++store.vertex_count));
     }
     return path;
 }
@@ -124,7 +131,7 @@ int main(int argc, char** argv) {
     CellDirectory directory;
     CellFiles files(*store, directory);
     for (const DemoCell& c : demo_cells)
-        directory.add_entry(c.name, c.rank);
+        check(directory.add_entry(c.name, c.rank) != 0);
     for (const DemoCell& c : demo_cells) {
         int cell = directory.find_cell(c.name);
         store->start_cell();
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
             b.bottom = s.b;
             b.right = s.r;
             b.top = s.t;
-            store->put_box_record(b, ++store->box_count);
+            check(store->put_box_record(b, ++store->box_count));
         }
         for (const Wire& w : c.wires) {
             int path = ++store->path_count;
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
             p.flags = static_cast<std::uint16_t>(w.layer);
             p.width = w.width;
             p.first_vertex = static_cast<std::uint16_t>(store->vertex_count + 1);
-            store->put_path_record(p, path);
+            check(store->put_path_record(p, path));
             for (std::size_t k = 0; k < w.points.size(); ++k) {
                 Vertex v;
                 v.tag = static_cast<std::uint16_t>(path);
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
                 v.y = w.points[k].y;
                 v.next = static_cast<std::uint16_t>(
                     k + 1 < w.points.size() ? store->vertex_count + 2 : 0);
-                store->put_vertex_record(v, ++store->vertex_count);
+                check(store->put_vertex_record(v, ++store->vertex_count));
             }
         }
         for (const Label& l : c.labels)
@@ -162,10 +169,10 @@ int main(int argc, char** argv) {
                 with_orientation(directory.find_cell(p.cell), p.orientation));
             i.x = p.x;
             i.y = p.y;
-            store->put_instance_record(i, 0, ++store->instance_count[0]);
+            check(store->put_instance_record(i, 0, ++store->instance_count[0]));
         }
-        directory.refresh_entry(cell, *store, c.rank);
-        if (files.save_cell(cell, c.rank) != 0) {
+        check(directory.refresh_entry(cell, *store, c.rank));
+        if (failed || files.save_cell(cell, c.rank) != 0) {
             std::fprintf(stderr, "make_demo: cannot write the files of %s\n", c.name);
             return 1;
         }

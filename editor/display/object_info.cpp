@@ -12,6 +12,7 @@
 #include "editor/shell/cell_menu_support.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/environment.h"
+#include "editor/shell/loops.h"
 #include "platform/system.h"
 
 namespace zota::editor {
@@ -197,7 +198,7 @@ std::string memory_line(const MemorySurvey& survey, int memory_mode, const std::
 }
 
 int info_command(Editor& e) {
-    e.files.restore_active_cell(e.active_cell);
+    if (!active_cell_in_store(e)) return 0;
     InfoSubject s = info_subject(e);
     if (s.kind == InfoSubject::Kind::none) {
         show_memory(e);
@@ -209,7 +210,7 @@ int info_command(Editor& e) {
 }
 
 int show_command(Editor& e) {
-    e.files.restore_active_cell(e.active_cell);
+    if (!active_cell_in_store(e)) return 0;
     InfoSubject s = info_subject(e);
     if (s.kind == InfoSubject::Kind::none) {
         show_memory(e);

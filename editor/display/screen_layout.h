@@ -51,7 +51,7 @@ VideoOptions choose_video_mode(const std::string& vmode_text, bool vga_present);
 
 // Opens the screen at the size of `options.mode`, sets the palette (grey with `mono`),
 // clears it to colour 0 and sets `geometry`. False when the screen cannot be opened.
-bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry);
+[[nodiscard]] bool enter_video_mode(const VideoOptions& options, ScreenGeometry& geometry);
 
 // Sets the drawing's palette (db/layer_style.h drawing_palette) on the screen.
 void set_editor_palette(bool mono);

@@ -8,6 +8,7 @@
 #include "editor/display/redraw.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/keyboard.h"
+#include "editor/shell/loops.h"
 #include "editor/shell/status.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -105,7 +106,7 @@ void redraw_changed_view(Editor& e) {
 }
 
 int fit_command(Editor& e) {
-    e.files.restore_active_cell(e.active_cell);
+    if (!active_cell_in_store(e)) return 0;
     CellExtent x = cell_extent(e.store, e.directory, e.active_rank);
     save_view(e, 0);
     fit_view(e.view, x.left, x.bottom, x.right, x.top);

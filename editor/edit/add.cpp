@@ -24,7 +24,7 @@ int append_picked_box(ObjectStore& store, int layer, WorldPoint first, WorldPoin
     b.top = static_cast<std::int32_t>(second.y);
     if (n > store.box_capacity() || !store.put_box_record(b, n)) return 0;
     store.box_count = n;
-    store.normalise_box(n);
+    static_cast<void>(store.normalise_box(n));  // box n was just stored
     return n;
 }
 

@@ -23,15 +23,17 @@ void change_layer(Editor& e, int layer) {
         const std::int32_t flags = s.get_box(box_field::flags, n);
         if ((flags & box_flags::edges) != box_flags::edges) continue;
         erase_box(e, n);
-        s.put_box(layer | (flags & box_flags::edges), box_field::flags, n);
+        // Box n was just read: its page is held, so the write cannot fail.
+        static_cast<void>(s.put_box(layer | (flags & box_flags::edges), box_field::flags, n));
         show_box(e, n);
     }
     for (int n = 1; n <= s.path_count; ++n) {
         const std::int32_t flags = s.get_path(path_field::flags, n);
         if (!(flags & path_flags::selected)) continue;
         erase_path(e, n);
-        s.put_path((flags & ~(path_layer_bits | path_flags::outside_view)) | layer,
-                   path_field::flags, n);
+        // Path n was just read: its page is held, so the write cannot fail.
+        static_cast<void>(s.put_path(
+            (flags & ~(path_layer_bits | path_flags::outside_view)) | layer, path_field::flags, n));
         show_path(e, n);
     }
 }
@@ -44,7 +46,7 @@ void change_width(Editor& e, long width) {
         if (!(flags & path_flags::selected)) continue;
         erase_path(e, n);
         const long w = (flags & path_flags::text) ? round_text_size(width) : width;
-        s.put_path(static_cast<std::int32_t>(w), path_field::width, n);
+        static_cast<void>(s.put_path(static_cast<std::int32_t>(w), path_field::width, n));
         show_path(e, n);
     }
 }

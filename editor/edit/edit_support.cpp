@@ -3,16 +3,14 @@
 #include "editor/display/draw.h"
 #include "editor/shell/dialog.h"
 #include "editor/shell/editor.h"
+#include "editor/shell/loops.h"
 
 namespace zota::editor {
 
 bool active_geometry_ready(Editor& e) {
-    if (e.files.restore_active_cell(e.active_cell) == 0 &&
-        e.files.state.resident_cell == e.active_cell)
-        return true;
-    say_on_dialog_line(e.dialog, "Unable to Load File(s)!", attr::warning);
-    pause_ticks(10);
-    return false;
+    // The shell's check shows "Unable to Load File(s)!" and leaves the cell unsaved when it
+    // cannot be had, so that no later save takes another cell's records for it.
+    return active_cell_in_store(e) && e.files.state.resident_cell == e.active_cell;
 }
 
 void Progress::show(long done) {

@@ -49,7 +49,8 @@ bool flip_box(ObjectStore& store, int n, const FlipAxis& axis) {
         b.set_left(axis.mirrored(b.right()));
         b.set_right(axis.mirrored(left));
     }
-    store.normalise_box(n);
+    // n was checked above, so the box is there to normalise.
+    static_cast<void>(store.normalise_box(n));
     return true;
 }
 

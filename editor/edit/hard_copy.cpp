@@ -110,7 +110,7 @@ int hard_copy_command(Editor& e) {
     if (key != HardCopyKey::none) {
         if (key == HardCopyKey::title) write_title(e);
         // What the program made of the picture is its own affair: its result is not examined.
-        sys::run_hardcopy(product_command(command), picture_name);
+        static_cast<void>(sys::run_hardcopy(product_command(command), picture_name));
     }
 
     e.drawing.whole_screen = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "db/records.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/object_display.h"
 #include "editor/shell/editor.h"
 
@@ -205,7 +206,8 @@ int for_instances(Editor& e, const InstanceWalk& walk) {
         }
     }
     if (found == 0 && walk.ask_name && may_ask_name(walk.mode)) found = find_cells_by_name(e, walk);
-    e.files.restore_active_cell(e.active_cell);
+    // Without the active cell's geometry back no command may go on (it is left unsaved).
+    if (!active_geometry_ready(e)) return 0;
     return found;
 }
 

@@ -73,7 +73,7 @@ void shift_box_edges(ObjectStore& store, int n, const CoordinateMove& m) {
     if (edges & box_flags::edge_bottom) b.set_bottom(changed(b.bottom(), m.dy, m));
     if (edges & box_flags::edge_right) b.set_right(changed(b.right(), m.dx, m));
     if (edges & box_flags::edge_top) b.set_top(changed(b.top(), m.dy, m));
-    store.normalise_box(n);
+    static_cast<void>(store.normalise_box(n));  // box n is in the store: b refers to it
 }
 
 // Moves of many objects erase all of them before drawing any at its new place, so that no
@@ -241,7 +241,8 @@ bool copy_picked_vertices(Editor& e, int n, std::int32_t dx, std::int32_t dy) {
         show_path(e, n);
         return false;
     }
-    store.put_vertex(0, vertex_field::next, last);
+    // The copy's last vertex was just appended: its page is held.
+    static_cast<void>(store.put_vertex(0, vertex_field::next, last));
     show_path(e, n);
     show_path(e, copy);
     return true;

@@ -45,7 +45,8 @@ bool oversize_box(ObjectStore& store, int n, std::int32_t d) {
     if (flags & box_flags::edge_right) b.set_right(moved(b.right(), d));
     if (flags & box_flags::edge_bottom) b.set_bottom(moved(b.bottom(), -std::int64_t{d}));
     if (flags & box_flags::edge_left) b.set_left(moved(b.left(), -std::int64_t{d}));
-    store.normalise_box(n);
+    // n was checked above, so the box is there to normalise.
+    static_cast<void>(store.normalise_box(n));
     return true;
 }
 

@@ -16,18 +16,21 @@ namespace {
 
 constexpr std::int32_t owner_marks = vertex_tag::picked | vertex_tag::text_data;
 
+// Every put here writes a record within the counts, whose page was reached when it was read
+// or by the room checks, so none can fail; their results are not looked at.
+
 bool point_path(ObjectStore& store, int path) {
     return path >= 1 && path <= store.path_count && store.get_path(path_field::flags, path) > 0;
 }
 
 void clear_picked(ObjectStore& store, int v) {
-    store.put_vertex(store.get_vertex(vertex_field::tag, v) & ~vertex_tag::picked,
-                     vertex_field::tag, v);
+    static_cast<void>(store.put_vertex(store.get_vertex(vertex_field::tag, v) & ~vertex_tag::picked,
+                                       vertex_field::tag, v));
 }
 
 void clear_selected(ObjectStore& store, int path) {
-    store.put_path(store.get_path(path_field::flags, path) & ~path_flags::selected,
-                   path_field::flags, path);
+    static_cast<void>(store.put_path(
+        store.get_path(path_field::flags, path) & ~path_flags::selected, path_field::flags, path));
 }
 
 bool same_point(ObjectStore& store, int a, int b) {
@@ -44,10 +47,10 @@ bool reverse_path(ObjectStore& store, int n) {
     for (VertexWalk walk(store, n); walk.next();)
         chain.push_back(walk.number());
     if (chain.size() < 2) return false;
-    store.put_path(chain.back(), path_field::first_vertex, n);
+    static_cast<void>(store.put_path(chain.back(), path_field::first_vertex, n));
     for (std::size_t i = chain.size() - 1; i > 0; --i)
-        store.put_vertex(chain[i - 1], vertex_field::next, chain[i]);
-    store.put_vertex(0, vertex_field::next, chain.front());
+        static_cast<void>(store.put_vertex(chain[i - 1], vertex_field::next, chain[i]));
+    static_cast<void>(store.put_vertex(0, vertex_field::next, chain.front()));
     return true;
 }
 
@@ -83,7 +86,7 @@ int cut_path_at(ObjectStore& store, int v) {
     if (!store.put_vertex_record(copy, vn) || !store.put_path_record(cut, pn)) return 0;
     store.vertex_count = vn;
     store.path_count = pn;
-    store.put_vertex(0, vertex_field::next, v);
+    static_cast<void>(store.put_vertex(0, vertex_field::next, v));
 
     for (VertexWalk walk(store, pn); walk.next();)
         walk.vertex().set_tag((walk.vertex().tag() & owner_marks) | pn);
@@ -127,16 +130,16 @@ bool join_two_paths(ObjectStore& store, const JoinEnds& ends) {
     clear_selected(store, ends.last_path);
     clear_picked(store, ends.first);
     clear_picked(store, ends.last);
-    store.put_path(0, path_field::first_vertex, ends.first_path);
-    store.put_vertex(ends.first, vertex_field::next, ends.last);
+    static_cast<void>(store.put_path(0, path_field::first_vertex, ends.first_path));
+    static_cast<void>(store.put_vertex(ends.first, vertex_field::next, ends.last));
     const int from = ends.first_path, to = ends.last_path;
     store.for_each_vertex_record([&](int, VertexRef v) {
         if (v.owner() == from) v.set_tag((v.tag() & owner_marks) | to);
     });
     if (same_point(store, ends.first, ends.last)) {
-        store.put_vertex(store.get_vertex(vertex_field::next, ends.first), vertex_field::next,
-                         ends.last);
-        store.remove_vertex_run(ends.first, 1);
+        static_cast<void>(store.put_vertex(store.get_vertex(vertex_field::next, ends.first),
+                                           vertex_field::next, ends.last));
+        static_cast<void>(store.remove_vertex_run(ends.first, 1));
     }
     return true;
 }

@@ -73,7 +73,8 @@ bool rotate_box_quarter(ObjectStore& store, int n, IntPoint c, int q) {
     b.set_bottom(low.y);
     b.set_right(high.x);
     b.set_top(high.y);
-    store.normalise_box(n);
+    // n was checked above, so the box is there to normalise.
+    static_cast<void>(store.normalise_box(n));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/store.h"
 #include "editor/display/draw.h"
+#include "editor/edit/edit_support.h"
 #include "editor/edit/instances.h"
 #include "editor/edit/object_display.h"
 #include "editor/shell/editor.h"
@@ -239,7 +240,9 @@ void deselect_all(Editor& e) {
         const int count = store.instance_count[0];
         for (int k = 1; k <= count; ++k)
             deselect_instance(e, k);
-        e.files.restore_active_cell(e.active_cell);
+        // Drawing the instances unmarked descended into them; without the active cell's
+        // geometry back there is nothing of it to deselect (the cell is left unsaved).
+        if (!active_geometry_ready(e)) return;
     }
     for (int n = 1; n <= store.box_count; ++n) {
         BoxRef b = store.box_ref(n);

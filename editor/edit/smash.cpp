@@ -104,12 +104,13 @@ void smash_texts(Editor& e) {
             s.for_each_path([](int, PathRef p) {
                 p.set_flags(p.flags() & ~std::int32_t{path_flags::transient});
             });
-            s.put_path(flags | path_flags::transient, path_field::flags, n);
+            // Path n was just read, so its page is held and the writes cannot fail.
+            static_cast<void>(s.put_path(flags | path_flags::transient, path_field::flags, n));
             clean_up();
             while (n >= 1 && !(s.get_path(path_field::flags, n) & path_flags::transient))
                 --n;
             if (n < 1) break;
-            s.put_path(flags, path_field::flags, n);
+            static_cast<void>(s.put_path(flags, path_field::flags, n));
         }
         if (!text_to_polygons(e, n)) continue;
         if (converted.size() <= static_cast<std::size_t>(n))
@@ -191,7 +192,7 @@ bool smash_instance(Editor& e, int n) {
         b.set_bottom(low.y);
         b.set_right(high.x);
         b.set_top(high.y);
-        s.normalise_box(k);
+        static_cast<void>(s.normalise_box(k));  // k is within the count
     }
     for (int k = vertices0 + 1; k <= s.vertex_count; ++k) {
         VertexRef v = s.vertex_ref(k);

@@ -41,8 +41,10 @@ bool snap_box(ObjectStore& store, int n, std::int32_t distance) {
     if (!(flags & box_flags::edges)) return false;
     for (const EdgeCoordinate& c : edge_coordinates)
         if (flags & c.bit)
-            store.put_box(snap_to_multiple(store.get_box(c.field, n), distance), c.field, n);
-    store.normalise_box(n);
+            // Box n was just read: its page is held, so neither write can fail.
+            static_cast<void>(
+                store.put_box(snap_to_multiple(store.get_box(c.field, n), distance), c.field, n));
+    static_cast<void>(store.normalise_box(n));
     return true;
 }
 

@@ -58,7 +58,7 @@ void wrap_cell_coordinates(ObjectStore& store, int rank) {
         b.set_right(r);
         b.set_top(t);
         // A box with one side wrapped and the other not keeps left <= right, bottom <= top.
-        store.normalise_box(n);
+        static_cast<void>(store.normalise_box(n));  // n is the box being visited
     });
     store.for_each_vertex_record([](int, VertexRef v) {
         if (v.tag() <= 0) return;
@@ -75,8 +75,9 @@ void order_instances(ObjectStore& store) {
     std::stable_sort(list.begin(), list.end(), [](const CellInstance& a, const CellInstance& b) {
         return (a.tag & instance_tag::cell_mask) < (b.tag & instance_tag::cell_mask);
     });
+    // Each number was read just before: its page is held, so the writes cannot fail.
     for (std::size_t k = 0; k < list.size(); ++k)
-        store.put_instance_record(list[k], 0, static_cast<int>(k) + 1);
+        static_cast<void>(store.put_instance_record(list[k], 0, static_cast<int>(k) + 1));
 }
 
 int gather_in_tile(std::vector<int>& order, int start, const std::function<bool(int)>& in_tile,
@@ -165,8 +166,9 @@ TileOrder order_by_tiles(ObjectStore& store, const CellDirectory& directory, int
         boxes.push_back(store.box_record(n));
     for (std::size_t p = 0; p < result.boxes.size(); ++p)
         if (result.boxes[p] != static_cast<int>(p) + 1)
-            store.put_box_record(boxes[static_cast<std::size_t>(result.boxes[p] - 1)],
-                                 static_cast<int>(p) + 1);
+            // Every number was read just before: its page is held.
+            static_cast<void>(store.put_box_record(
+                boxes[static_cast<std::size_t>(result.boxes[p] - 1)], static_cast<int>(p) + 1));
     std::vector<Path> paths;
     paths.reserve(result.paths.size());
     for (int n = 1; n <= store.path_count; ++n)
@@ -174,7 +176,8 @@ TileOrder order_by_tiles(ObjectStore& store, const CellDirectory& directory, int
     for (std::size_t p = 0; p < result.paths.size(); ++p) {
         const int now = static_cast<int>(p) + 1;
         if (result.paths[p] == now) continue;
-        store.put_path_record(paths[static_cast<std::size_t>(result.paths[p] - 1)], now);
+        static_cast<void>(
+            store.put_path_record(paths[static_cast<std::size_t>(result.paths[p] - 1)], now));
         for_each_vertex(store, now, [now](int, VertexRef v) {
             v.set_tag((v.tag() & ~vertex_tag::owner_mask) | now);
         });
@@ -195,11 +198,12 @@ void sort_cell(Editor& e) {
         s, e.directory, e.active_rank, [&e] { return space_abort(e); },
         [&e](int tiles) { show_percentage(e.dialog, tiles, tile_progress_total); });
     const bool backed_up = write_backup(e.files, BackupKind::sort) == 0;
-    if (backed_up) {
-        e.sort_backup_made = true;
-        e.idle_since = screen::tick_count();
-    }
-    save_active_cell(e);
+    // A backup that could not be written leaves an older one in its place, which is not the
+    // cell as this sort left it: "UnDo" "s" must not take it.
+    e.sort_backup_made = backed_up;
+    if (backed_up) e.idle_since = screen::tick_count();
+    // A failed save is shown on the dialog line; the sorted cell stays in the store.
+    static_cast<void>(save_active_cell(e));
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
     if (!backed_up) {
         // After the redraw, and kept through the status refresh that ends the command, so that

@@ -23,7 +23,8 @@ int append_text_vertex(ObjectStore& store, int path, std::uint16_t mark, std::in
     v.next = 0;
     if (!store.put_vertex_record(v, n)) return 0;
     store.vertex_count = n;
-    if (previous != 0) store.put_vertex(n, vertex_field::next, previous);
+    // Vertex `previous` was stored just before this one: its page is held.
+    if (previous != 0) static_cast<void>(store.put_vertex(n, vertex_field::next, previous));
     return n;
 }
 
@@ -113,7 +114,7 @@ int add_text(Editor& e) {
         return 0;
     }
     if (old != 0) {
-        e.store.remove_path(old);
+        static_cast<void>(e.store.remove_path(old));  // `old` is a path of the store
         e.store.clean_up(false);
     }
     const std::string text = e.dialog.answer.answer_text;

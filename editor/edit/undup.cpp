@@ -191,7 +191,9 @@ void undup(Editor& e) {
             s.box_count, [&](int a, int b) { return key(a).tie() < key(b).tie(); },
             [&](int a, int b) { return key(a).tie() == key(b).tie(); });
         mark_scan(e, s.box_count, later, stopped, progress, 0, [&](int i) {
-            s.put_box(s.get_box(box_field::flags, i) | box_flags::edges, box_field::flags, i);
+            // Box i was just read: its page is held, so the write cannot fail.
+            static_cast<void>(
+                s.put_box(s.get_box(box_field::flags, i) | box_flags::edges, box_field::flags, i));
         });
     }
     delete_boxes(e, false, true);
@@ -202,8 +204,8 @@ void undup(Editor& e) {
             s.path_count, [&](int a, int b) { return keys.less(a, b); },
             [&](int a, int b) { return keys.equal(a, b); });
         mark_scan(e, s.path_count, later, stopped, progress, boxes, [&](int i) {
-            s.put_path(s.get_path(path_field::flags, i) | path_flags::selected, path_field::flags,
-                       i);
+            static_cast<void>(s.put_path(s.get_path(path_field::flags, i) | path_flags::selected,
+                                         path_field::flags, i));
         });
     }
     delete_paths(e, false, true, true);
@@ -223,8 +225,9 @@ void undup(Editor& e) {
             [&](int a, int b) { return key(a).tie() == key(b).tie(); });
         Progress none(e, 0);
         mark_scan(e, s.instance_count[0], later, stopped, none, 0, [&](int i) {
-            s.put_instance(s.get_instance(0, instance_field::tag, i) | instance_tag::selected, 0,
-                           instance_field::tag, i);
+            static_cast<void>(
+                s.put_instance(s.get_instance(0, instance_field::tag, i) | instance_tag::selected,
+                               0, instance_field::tag, i));
         });
         delete_instances(e, false);
     }

@@ -48,12 +48,13 @@ int ask_new_rank(Editor& e) {
     }
 }
 
-// Writes the empty files of a new cell: a .BP5 of three empty sections and, for rank 2 or
-// more, a .CL5 with no instances (the store is empty after start_cell).
+// Writes the empty files of a new cell, both or neither: a .BP5 of three empty sections and,
+// for rank 2 or more, a .CL5 with no instances (the store is empty after start_cell).
 bool write_new_cell_files(Editor& e, int cell, int rank) {
-    if (e.files.save_geometry(cell) != 0) return false;
-    if (rank >= 2 && e.files.save_instances(cell) != 0) return false;
-    return true;
+    FileTransaction t;
+    if (e.files.save_geometry(cell, &t) != 0) return false;
+    if (rank >= 2 && e.files.save_instances(cell, &t) != 0) return false;
+    return t.commit() == FileTransaction::Result::done;
 }
 
 // The view kept for the rank comes back, with its grids and layer sets; saved window 0
@@ -142,8 +143,10 @@ bool open_cell(Editor& e, const std::string& raw_name) {
     std::string name = ascii_upper(raw_name);
     e.store.start_cell();
     e.files.start_cell();
+    e.cell_backup_made = false;
     e.sort_backup_made = false;
     e.dss_backup_made = false;
+    e.cell_lost = false;
     if (!is_valid_cell_name(name, 0)) return false;
     int rank = 0;
     bool pool = false;
@@ -165,7 +168,7 @@ bool open_cell(Editor& e, const std::string& raw_name) {
         cell = e.directory.add_entry(name, rank);
         if (cell == 0) return false;
         if (!write_new_cell_files(e, cell, rank)) {
-            e.directory.remove_entry(cell);
+            static_cast<void>(e.directory.remove_entry(cell));
             e.load_error = true;
             return false;
         }
@@ -184,7 +187,7 @@ bool open_cell(Editor& e, const std::string& raw_name) {
         e.store.start_cell();
         return false;
     }
-    const bool backup_written = write_backup(e.files, BackupKind::cell) == 0;
+    e.cell_backup_made = write_backup(e.files, BackupKind::cell) == 0;
 
     e.active_cell = cell;
     e.active_rank = rank;
@@ -197,17 +200,24 @@ bool open_cell(Editor& e, const std::string& raw_name) {
     e.menu_page = 0;
     e.idle_since = screen::tick_count();
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows | frame::status_fields);
-    if (!backup_written) say_on_dialog_line(e.dialog, "File Error!", attr::warning);
+    if (!e.cell_backup_made) {
+        say_on_dialog_line(e.dialog, backup_failed_message, attr::warning);
+        pause_ticks(10);
+    }
     e.current_command = e.repeat_command;
     return true;
 }
 
-bool write_constants_file(Editor& e) {
+std::string constants_text(Editor& e) {
     std::string letters;
     for (int layer = 1; layer <= Constants::layers; ++layer)
         letters.push_back(letter_for_colour(e.layer_colour[layer]));
     e.constants.colour_letters = letters;
-    return write_constants(e.constants) == 1;
+    return format_constants(e.constants);
+}
+
+bool write_constants_file(Editor& e) {
+    return write_file_atomically(constants_file_name, constants_text(e));
 }
 
 bool exit_editor(Editor& e) {

@@ -81,18 +81,22 @@ void select_appended_geometry(ObjectStore& store, int boxes, int paths, int vert
 }
 
 // Keeps, of the instances after `first_kept` in list 0, only those whose cell's rank is below
-// `rank`, closing the gaps; selects the kept ones when `select`.
-void filter_appended_instances(Editor& e, int first_kept, int rank, bool select) {
+// `rank`, closing the gaps; selects the kept ones when `select`. False when a record could not
+// be written back (its page could not be had); the list is then cut there.
+bool filter_appended_instances(Editor& e, int first_kept, int rank, bool select) {
     ObjectStore& store = e.store;
     int write = first_kept;
-    for (int n = first_kept + 1; n <= store.instance_count[0]; ++n) {
+    bool ok = true;
+    for (int n = first_kept + 1; ok && n <= store.instance_count[0]; ++n) {
         CellInstance i = store.instance_record(0, n);
         const CellEntry* c = e.directory.entry(i.tag & instance_tag::cell_mask);
         if (!c || c->rank() >= rank) continue;
         if (select) i.tag = static_cast<std::uint16_t>(i.tag | instance_tag::selected);
-        store.put_instance_record(i, 0, ++write);
+        ok = store.put_instance_record(i, 0, write + 1);
+        if (ok) ++write;
     }
     store.instance_count[0] = write;
+    return ok;
 }
 
 int copy_or_import(Editor& e, bool import) {
@@ -148,18 +152,26 @@ int copy_or_import(Editor& e, bool import) {
         if (source_entry->rank() > 1 && has_instances_file(e, source) &&
             e.files.append_instances(source, 0) != 0)
             return say_warning(e, "Unable to Load File(s)!");
-        filter_appended_instances(e, kept_instances, rank, existing);
+        if (!filter_appended_instances(e, kept_instances, rank, existing))
+            return say_warning(e, "Unable to Load File(s)!");
     }
+    const CellDirectory before = e.directory;
     if (!existing) {
         destination = e.directory.add_entry(name, rank);
         if (destination == 0) return say_warning(e, "Cell Unavailable!");
     }
     CellEntry* target = e.directory.entry(destination);
     target->rank_word = static_cast<std::uint16_t>(rank);
-    e.directory.refresh_entry(destination, e.store, rank);
-    bool ok = write_directory(e.directory);
-    ok = e.files.save_cell(destination, rank) == 0 && ok;
-    if (!ok) return say_warning(e, "File Error!");
+    // The destination's files, then the directory naming it, together: a full disk or a kill
+    // never leaves an entry without its files.
+    FileTransaction t;
+    bool ok = e.directory.refresh_entry(destination, e.store, rank) &&
+              e.files.save_cell(destination, rank, &t) == 0 &&
+              commit_with_directory(e, t) != FileTransaction::Result::failed;
+    if (!ok) {
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
     say(d, "Done!", attr::info);
     return cell_poll;
 }
@@ -202,6 +214,14 @@ bool ask_name(Editor& e, const char* prompt, std::string& name) {
 int say_warning(Editor& e, const char* message) {
     say(e.dialog, message, attr::warning);
     return cell_poll;
+}
+
+FileTransaction::Result commit_with_directory(Editor& e, FileTransaction& t) {
+    if (!t.replace(directory_file_name, format_directory(e.directory))) {
+        t.discard();
+        return FileTransaction::Result::failed;
+    }
+    return t.commit();
 }
 
 bool has_instances_file(const Editor& e, int cell) {
@@ -319,9 +339,14 @@ int plot_cell(Editor& e) {
 
 void list_form_and_keys(Editor& e) {
     std::vector<std::string> lines;
-    read_form_listing(lines);
+    const bool listed = read_form_listing(lines);
     open_listing(e);
     listing_title(e, "Form File Listing");
+    if (!listed) {
+        say_at(e.dialog, e.dialog.text_left, e.dialog.text_row, 0, "Unable to Load File(s)!",
+               attr::warning);
+        listing_newline(e, 1);
+    }
     for (const std::string& line : lines) {
         if (listing_page_full(e)) {
             open_listing(e);

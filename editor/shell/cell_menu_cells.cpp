@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "db/cell_files.h"
-#include "db/named_file.h"
 #include "db/text_font.h"
 #include "editor/shell/cell_menu.h"
 #include "editor/shell/cell_menu_support.h"
@@ -18,15 +17,6 @@ namespace {
 
 constexpr int max_rank_passes = 17;
 constexpr int path_width = 40;
-
-// A cell's files are the ones a read finds, in whatever case their names are on the disk.
-bool remove_file(const std::string& path) {
-    return std::remove(name_to_replace(path).c_str()) == 0;
-}
-
-bool rename_file(const std::string& from, const std::string& to) {
-    return std::rename(name_to_replace(from).c_str(), to.c_str()) == 0;
-}
 
 std::int32_t scaled(std::int32_t value, double multiplier) {
     return to_coordinate(static_cast<double>(value) * multiplier);
@@ -99,14 +89,14 @@ int xfr(Editor& e, bool in) {
     std::string names = d.answer.answer_text;
     if (!ask_yes_no(d, "All Correct & Ready ? (y or n)")) return cell_clear;
     // The converter works on the files: what the directory holds in memory goes there first.
-    write_directory(e.directory);
+    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
     std::string line = in ? xfr_in_command_line(path, names) : xfr_out_command_line(path, names);
     run_outside_program(e, line, false);
     if (in) {
-        // A converter that leaves no readable directory file must not cost the cells known
-        // before: the directory stays as it was written above.
+        // A converter that leaves no directory file that reads whole must not cost the cells
+        // known before: the directory stays as it was written above.
         CellDirectory before = e.directory;
-        if (!read_directory(e.directory)) e.directory = before;
+        if (!read_directory(e.directory) || e.directory.damaged) e.directory = before;
     }
     return cell_redraw;
 }
@@ -123,38 +113,46 @@ int kill_cell(Editor& e) {
     if (!ask_yes_no(d, "You Sure ? (y or n)")) return cell_clear;
     say(d, "Cleaning Cells ...", attr::progress);
     const CellEntry victim = *e.directory.entry(killed);
+    const CellDirectory before = e.directory;
     e.store.start_cell();
     e.files.start_cell();
-    for (int c = 1; c <= e.directory.cell_count(); ++c) {
+    // Every renumbered .CL5, the removal of the killed cell's files and the directory take
+    // effect together: instances never point at the wrong cells, whenever the run ends.
+    FileTransaction t;
+    bool ok = true;
+    for (int c = 1; ok && c <= e.directory.cell_count(); ++c) {
         if (c == killed || e.directory.entry(c)->rank() < 2 || !has_instances_file(e, c)) continue;
         if (e.files.load_instances(c, 0) != 0) continue;
         int kept = 0;
-        for (int n = 1; n <= e.store.instance_count[0]; ++n) {
+        for (int n = 1; ok && n <= e.store.instance_count[0]; ++n) {
             CellInstance i = e.store.instance_record(0, n);
             int placed = i.tag & instance_tag::cell_mask;
             if (placed == killed) continue;
             if (placed > killed)
                 i.tag =
                     static_cast<std::uint16_t>((i.tag & ~instance_tag::cell_mask) | (placed - 1));
-            e.store.put_instance_record(i, 0, ++kept);
+            ok = e.store.put_instance_record(i, 0, ++kept);
         }
         e.store.instance_count[0] = kept;
-        e.files.save_instances(c);
+        ok = ok && e.files.save_instances(c, &t) == 0;
         CellEntry* entry = e.directory.entry(c);
         entry->instance_total = static_cast<std::int16_t>(kept);
         entry->set_flag(rank_bits::cl5_cached, false);
     }
-    e.directory.remove_entry(killed);
+    ok = ok && e.directory.remove_entry(killed);
     e.directory.forget_recent(victim.name);
-    bool files_ok = true;
     // An attached cell's files belong to the pool; killing it here only detaches it.
-    if (!victim.pool()) {
-        files_ok = remove_file(geometry_file_name("", victim.name));
-        std::string cl5 = instances_file_name("", victim.name);
-        if (victim.rank() >= 2 && !remove_file(cl5)) files_ok = false;
+    if (ok && !victim.pool()) {
+        ok = t.remove(geometry_file_name("", victim.name));
+        if (victim.rank() >= 2) ok = ok && t.remove(instances_file_name("", victim.name));
     }
-    if (!files_ok) say(d, "File Error!", attr::warning);
-    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    const FileTransaction::Result result =
+        ok ? commit_with_directory(e, t) : FileTransaction::Result::failed;
+    if (result == FileTransaction::Result::failed) {
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
+    if (result == FileTransaction::Result::partly) say(d, "File Error!", attr::warning);
     say(d, "Done!", attr::info);
     return cell_poll;
 }
@@ -169,16 +167,25 @@ int rename_cell(Editor& e) {
     if (!ask_name(e, "New Cell Name ?", new_name)) return cell_clear;
     if (!is_valid_cell_name(new_name, 0)) return say_warning(e, "Not a Name!");
     if (e.directory.find_cell(new_name) != 0) return say_warning(e, "Cell Present!");
+    const CellDirectory before = e.directory;
     CellEntry* c = e.directory.entry(cell);
-    bool ok = rename_file(geometry_file_name("", c->name), geometry_file_name("", new_name));
+    // The files are renamed and the directory written together; a file that cannot be
+    // renamed gives "File Error!" but the entry is renamed all the same.
+    FileTransaction t;
+    bool ok = t.rename(geometry_file_name("", c->name), geometry_file_name("", new_name));
     if (c->rank() >= 2 && has_instances_file(e, cell))
-        ok = rename_file(instances_file_name("", c->name), instances_file_name("", new_name)) && ok;
-    if (!ok) say(d, "File Error!", attr::warning);
+        ok = ok && t.rename(instances_file_name("", c->name), instances_file_name("", new_name));
     e.directory.forget_recent(c->name);
     c->name = new_name;
     c->set_flag(rank_bits::bp5_cached, false);
     c->set_flag(rank_bits::cl5_cached, false);
-    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    const FileTransaction::Result result =
+        ok ? commit_with_directory(e, t) : FileTransaction::Result::failed;
+    if (result == FileTransaction::Result::failed) {
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
+    if (result == FileTransaction::Result::partly) say(d, "File Error!", attr::warning);
     say(d, "Done!", attr::info);
     return cell_poll;
 }
@@ -201,7 +208,14 @@ int resize_cells(Editor& e) {
     // A pool cell's files are shared and read-only: they are not rewritten here.
     if (name != "*" && e.directory.entry(cells[0])->pool())
         return say_warning(e, "Cell Unavailable!");
-    for (int cell : cells) {
+    // Every scaled file is staged and all of them replace the old ones with the directory, or
+    // none does: an interrupted "*" never leaves some cells scaled and others not, which a
+    // second run would scale again.
+    const CellDirectory before = e.directory;
+    FileTransaction t;
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < cells.size(); ++k) {
+        const int cell = cells[k];
         e.store.start_cell();
         e.files.start_cell();
         if (e.files.load_geometry(cell) != 0) continue;
@@ -212,16 +226,20 @@ int resize_cells(Editor& e) {
                 i.set_x(scaled(i.x(), m));
                 i.set_y(scaled(i.y(), m));
             });
-            e.files.save_instances(cell);
+            ok = e.files.save_instances(cell, &t) == 0;
         }
         scale_geometry(e.store, m);
-        e.files.save_geometry(cell);
+        ok = ok && e.files.save_geometry(cell, &t) == 0;
         c->left = scaled(c->left, m);
         c->bottom = scaled(c->bottom, m);
         c->right = scaled(c->right, m);
         c->top = scaled(c->top, m);
     }
-    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    if (!ok || commit_with_directory(e, t) == FileTransaction::Result::failed) {
+        t.discard();
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
     say(d, "Done!", attr::info);
     return cell_poll;
 }
@@ -246,7 +264,7 @@ int rerank_cells(Editor& e) {
     if (!write_directory(e.directory)) return say_warning(e, "File Error!");
     const CellDirectory safety_copy = e.directory;
     auto undo = [&] {
-        if (!read_directory(e.directory)) e.directory = safety_copy;
+        if (!read_directory(e.directory) || e.directory.damaged) e.directory = safety_copy;
         return say_warning(e, "Rank Error!");
     };
     if (named) e.directory.entry(named)->rank_word = static_cast<std::uint16_t>(new_rank);
@@ -270,7 +288,11 @@ int rerank_cells(Editor& e) {
             }
         }
     }
-    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    if (!write_directory(e.directory)) {
+        // The ranks stay as the file holds them, or a later save would write them after all.
+        e.directory = safety_copy;
+        return say_warning(e, "File Error!");
+    }
     say(d, "Done!", attr::info);
     return cell_poll;
 }
@@ -284,6 +306,7 @@ int sort_cells(Editor& e) {
         int old_number;
     };
     std::vector<Numbered> cells;
+    const CellDirectory before = e.directory;
     int count = e.directory.cell_count();
     for (int c = 1; c <= count; ++c)
         cells.push_back({*e.directory.entry(c), c});
@@ -298,7 +321,11 @@ int sort_cells(Editor& e) {
     }
     e.store.start_cell();
     e.files.start_cell();
-    for (int c = 1; c <= count; ++c) {
+    // The renumbered instance files and the reordered directory take effect together: an
+    // instance never names a cell by a number of the other order.
+    FileTransaction t;
+    bool ok = true;
+    for (int c = 1; ok && c <= count; ++c) {
         if (!has_instances_file(e, c) || e.files.load_instances(c, 0) != 0) continue;
         e.store.for_each_instance(0, [&](int, InstanceRef i) {
             int old = i.cell();
@@ -306,10 +333,14 @@ int sort_cells(Editor& e) {
             if (renumbered == 0) return;
             i.set_tag((i.tag() & ~static_cast<std::int32_t>(instance_tag::cell_mask)) | renumbered);
         });
-        e.files.save_instances(c);
+        ok = e.files.save_instances(c, &t) == 0;
         e.directory.entry(c)->set_flag(rank_bits::cl5_cached, false);
     }
-    if (!write_directory(e.directory)) return say_warning(e, "File Error!");
+    if (!ok || commit_with_directory(e, t) == FileTransaction::Result::failed) {
+        t.discard();
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
     say(d, "Done!", attr::info);
     return cell_poll;
 }

@@ -101,7 +101,15 @@ struct Editor {
     std::string open_next;
     bool open_at_once = false;  // the cell level opens a cell without drawing its screen
     bool rank_error = false, load_error = false;
-    bool sort_backup_made = false, dss_backup_made = false;
+    // A backup of each kind written since the cell was opened: only such a backup is of this
+    // cell (a backup file whose write failed still holds another cell's).
+    bool cell_backup_made = false, sort_backup_made = false, dss_backup_made = false;
+    // The store no longer holds the active cell (a restore that could neither load the backup
+    // nor the cell again): leaving it writes nothing, so its files stay as they are.
+    bool cell_lost = false;
+    // The save of the active cell at Ctrl+End (or at the end of a script) failed: the
+    // program ends with "File Error!" and status 1.
+    bool quit_save_failed = false;
     int menu_page = 0;
     long idle_since = 0;
     int auto_backup_minutes = 60;

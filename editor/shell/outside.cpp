@@ -185,7 +185,9 @@ void resume_editor_screen(Editor& e) {
     e.files.cache.clear();
     set_editor_palette(e.video.mono);
     clear_screen(e.geometry);
-    screen::mouse_reset();
+    // The mouse was there before the program ran; a reset that fails now leaves its state as
+    // it was, which the pointer tracking copes with.
+    static_cast<void>(screen::mouse_reset());
     int dx = 0, dy = 0;
     screen::mouse_motion(dx, dy);
     screen::mouse_presses(0);
@@ -193,6 +195,7 @@ void resume_editor_screen(Editor& e) {
 }
 
 bool release_active_cell(Editor& e) {
+    // A cell that could not be saved keeps its pages: freeing them would lose it.
     if (!save_active_cell(e)) return false;
     e.store.reset_store();
     e.store.box_count = e.store.path_count = e.store.vertex_count = 0;
@@ -220,6 +223,13 @@ void return_to_active_cell(Editor& e, bool released) {
         say_on_dialog_line(e.dialog, message, attr::warning);
         pause_ticks(10);
         e.keep_dialog_line = true;
+        if (released && !loaded) {
+            // The store holds part of the cell at most: the cell is left without saving (its
+            // files hold it as it was saved before the program ran).
+            e.cell_lost = true;
+            e.cancelled = true;
+            e.current_command = code_sys;
+        }
     }
 }
 

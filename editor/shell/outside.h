@@ -44,8 +44,9 @@ void show_help(Editor& e);
 [[nodiscard]] bool release_active_cell(Editor& e);
 // After the program: when the cell was `released`, its geometry and, above rank 1, its
 // instances are loaded again; then the whole drawing screen is redrawn, and a cell whose
-// files could not be read shows "Unable to Load File(s)!" (it stays as its files hold it), one
-// that was not released because its save failed "File Error!" again, since it is not on disk.
+// files could not be read shows "Unable to Load File(s)!" and is left without saving (the
+// store holds part of it at most, its files hold it whole), one that was not released
+// because its save failed "File Error!" again, since it is not on disk.
 void return_to_active_cell(Editor& e, bool released);
 
 // The editor's screen again after an outside program had it: the palette of VMODE=, a black

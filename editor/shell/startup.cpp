@@ -80,6 +80,8 @@ bool start_editor(Editor& e) {
     };
     if (!read_form(e.form, default_font, on_command))
         return fail_reading(startup_message::form_missing);
+    // A drawing folder: what an earlier run left half done is completed or cleared first.
+    recover_folder();
     e.files.set_ram_disk(e.form.ram_disk);
     e.files.set_pool_folder(e.form.pool_dir);
     e.current_command = code_get;
@@ -126,6 +128,9 @@ bool start_editor(Editor& e) {
         return fail(startup_message::mouse);
     }
     centre_pointer(e);
+    // From here on a replacement under way is cleaned up when the program is ended by a
+    // signal; the window keeps its own handling of SIGTERM (it asks the editor to leave).
+    remove_temporaries_on_signals();
     if (!read_directory(e.directory)) {
         // A directory file that is there but was refused (a pipe, several spellings of its
         // name) is not replaced by an empty one.
@@ -134,7 +139,15 @@ bool start_editor(Editor& e) {
             return fail(last_named_file_problem().c_str());
         }
         e.directory.clear();
-        write_directory(e.directory);
+        if (!write_directory(e.directory)) {
+            screen::close_screen();
+            return fail(startup_message::directory_incorrect);
+        }
+    } else if (e.directory.damaged) {
+        // A directory read only in part would lose the cells it did not give when it is
+        // written back: the editor works on none of it and the file stays as it is.
+        screen::close_screen();
+        return fail(startup_message::directory_incorrect);
     }
     e.idle_since = screen::tick_count();
     return true;
@@ -152,6 +165,7 @@ int run_editor(int argc, char** argv) {
         if (open_cell(e, start_cell)) run_drawing_level(e);
     }
     int status = run_cell_level(e);
+    if (e.quit_save_failed) status = 1;
     if (status != 0) fail("\nFile Error!");
     return status;
 }

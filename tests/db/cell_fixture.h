@@ -1,6 +1,8 @@
 #pragma once
 // Small builders of store contents for the db tests, and a text form of the records so that
 // expectations read as strings.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -14,22 +16,22 @@ using Points = std::vector<std::pair<int, int>>;
 
 inline int add_box(ObjectStore& s, int flags, int l, int b, int r, int t) {
     int n = ++s.box_count;
-    s.put_box_record({static_cast<std::uint16_t>(flags), l, b, r, t}, n);
+    EXPECT_TRUE(s.put_box_record({static_cast<std::uint16_t>(flags), l, b, r, t}, n));
     return n;
 }
 
 // Appends a path with its chain after the current vertices; returns its number.
 inline int add_path(ObjectStore& s, int flags, int width, const Points& points) {
     int p = ++s.path_count;
-    s.put_path(flags, path_field::flags, p);
-    s.put_path(width, path_field::width, p);
-    s.put_path(points.empty() ? 0 : s.vertex_count + 1, path_field::first_vertex, p);
+    EXPECT_TRUE(s.put_path(flags, path_field::flags, p));
+    EXPECT_TRUE(s.put_path(width, path_field::width, p));
+    EXPECT_TRUE(s.put_path(points.empty() ? 0 : s.vertex_count + 1, path_field::first_vertex, p));
     for (std::size_t k = 0; k < points.size(); ++k) {
         int v = ++s.vertex_count;
-        s.put_vertex(p, vertex_field::tag, v);
-        s.put_vertex(points[k].first, vertex_field::x, v);
-        s.put_vertex(points[k].second, vertex_field::y, v);
-        s.put_vertex(k + 1 < points.size() ? v + 1 : 0, vertex_field::next, v);
+        EXPECT_TRUE(s.put_vertex(p, vertex_field::tag, v));
+        EXPECT_TRUE(s.put_vertex(points[k].first, vertex_field::x, v));
+        EXPECT_TRUE(s.put_vertex(points[k].second, vertex_field::y, v));
+        EXPECT_TRUE(s.put_vertex(k + 1 < points.size() ? v + 1 : 0, vertex_field::next, v));
     }
     return p;
 }
@@ -44,8 +46,9 @@ inline int add_text(ObjectStore& s, int layer, int size, int orientation, int x,
         int v = ++s.vertex_count;
         std::int32_t cx, cy;
         pack_text_chars(text, k, cx, cy);
-        s.put_vertex_record({static_cast<std::uint16_t>(p | vertex_tag::text_data), cx, cy, 0}, v);
-        s.put_vertex(v, vertex_field::next, previous);
+        EXPECT_TRUE(s.put_vertex_record(
+            {static_cast<std::uint16_t>(p | vertex_tag::text_data), cx, cy, 0}, v));
+        EXPECT_TRUE(s.put_vertex(v, vertex_field::next, previous));
         previous = v;
     }
     return p;
@@ -53,7 +56,7 @@ inline int add_text(ObjectStore& s, int layer, int size, int orientation, int x,
 
 inline int add_instance(ObjectStore& s, int list, int tag, int x, int y) {
     int n = ++s.instance_count[static_cast<std::size_t>(list)];
-    s.put_instance_record({static_cast<std::uint16_t>(tag), x, y}, list, n);
+    EXPECT_TRUE(s.put_instance_record({static_cast<std::uint16_t>(tag), x, y}, list, n));
     return n;
 }
 

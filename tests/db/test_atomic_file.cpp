@@ -2,8 +2,11 @@
 // temporary file is left behind, whether the replacement is committed, dropped, or cut short
 // by the program ending through exit().
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "db/atomic_file.h"
 #include "tests/support/golden.h"
+#include "tests/support/small_disk.h"
 
 namespace zota {
 namespace {
@@ -121,6 +125,208 @@ TEST(AtomicFile, ChildLeavingThroughExitKeepsTheParentsReplacement) {
     EXPECT_TRUE(file.commit());
     EXPECT_EQ(read_file("P.DBD"), "parent");
     EXPECT_EQ(folder_names(), "P.DBD");
+}
+
+// A process number that belonged to a process which is gone now.
+pid_t gone_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+std::string temporary_of(const std::string& target, pid_t owner) {
+    return target + ".tmp" + std::to_string(owner) + ".aB3xY9";
+}
+
+TEST(AtomicFile, LinksAreWrittenThroughAndPermissionsKept) {
+    test::ScratchDir dir;
+    fs::create_directory("SHARED");
+    ASSERT_TRUE(write_file("SHARED/A.BP5", "old"));
+    ::chmod("SHARED/A.BP5", 0444);
+    fs::create_symlink("SHARED/A.BP5", "A.BP5");
+    ASSERT_TRUE(write_file_atomically("A.BP5", "new"));
+    EXPECT_TRUE(fs::is_symlink("A.BP5"));
+    EXPECT_EQ(read_file("SHARED/A.BP5"), "new");
+    struct stat s;
+    ASSERT_EQ(::stat("SHARED/A.BP5", &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, 0444u);
+    EXPECT_EQ(folder_names(), "A.BP5 SHARED");
+    // A link to a file not made yet makes it.
+    fs::create_symlink("SHARED/NEW.BP5", "NEW.BP5");
+    ASSERT_TRUE(write_file_atomically("NEW.BP5", "made"));
+    EXPECT_TRUE(fs::is_symlink("NEW.BP5"));
+    EXPECT_EQ(read_file("SHARED/NEW.BP5"), "made");
+}
+
+TEST(AtomicFile, TemporaryFilesAreNamedForTheirProcess) {
+    test::ScratchDir dir;
+    AtomicFile file;
+    ASSERT_TRUE(file.open("F.DBD"));
+    const std::string names = folder_names();
+    const std::string head = "F.DBD.tmp" + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(names.rfind(head, 0), 0u) << names;
+    EXPECT_EQ(names.size(), head.size() + 6) << names;
+}
+
+TEST(AtomicFileDeathTest, EndingSignalsRemoveTemporaryFiles) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        test::ScratchDir dir;
+        ASSERT_TRUE(write_file("A.SUM", "old"));
+        EXPECT_EXIT(
+            {
+                remove_temporaries_on_signals();
+                never_destroyed = new AtomicFile;
+                if (never_destroyed->open("A.SUM") && never_destroyed->write("half"))
+                    std::raise(signal_number);
+                std::exit(1);
+            },
+            ::testing::KilledBySignal(signal_number), "");
+        EXPECT_EQ(folder_names(), "A.SUM") << signal_number;
+        EXPECT_EQ(read_file("A.SUM"), "old") << signal_number;
+    }
+}
+
+TEST(RecoverFolder, RemovesOnlyTheTemporaryFilesOfProcessesThatAreGone) {
+    test::ScratchDir dir;
+    const pid_t gone = gone_process();
+    const std::vector<std::string> kept = {
+        "A.BP5",
+        temporary_of("A.BP5", ::getpid()),  // this process's
+        temporary_of("A.BP5", 1),           // the first process of the system never ends
+        "A.BP5.tmp" + std::to_string(gone) + ".short",  // not the pattern
+        "NOTES.tmp.txt",
+    };
+    for (const std::string& name : kept)
+        ASSERT_TRUE(write_file(name, "x"));
+    ASSERT_TRUE(write_file(temporary_of("A.BP5", gone), "left"));
+    ASSERT_TRUE(write_file(temporary_of("CELLS5.DBD", gone), "left"));
+    EXPECT_EQ(recover_folder(), 2);
+    std::vector<std::string> sorted = kept;
+    std::sort(sorted.begin(), sorted.end());
+    std::string expected;
+    for (const std::string& n : sorted)
+        expected += (expected.empty() ? "" : " ") + n;
+    EXPECT_EQ(folder_names(), expected);
+}
+
+TEST(FileTransaction, ChangesEveryFileOrNone) {
+    enum class End { commit, failed_write, destroyed };
+    const End ends[] = {End::commit, End::failed_write, End::destroyed};
+    for (const End end : ends) {
+        test::ScratchDir dir;
+        ASSERT_TRUE(write_file("A.BP5", "old a"));
+        ASSERT_TRUE(write_file("B.CL5", "old b"));
+        ASSERT_TRUE(write_file("CELLS5.DBD", "old directory"));
+        {
+            FileTransaction t;
+            ASSERT_TRUE(t.replace("A.BP5", "new a"));
+            ASSERT_TRUE(t.remove("B.CL5"));
+            if (end == End::failed_write) {
+                EXPECT_FALSE(t.replace("MISSING/C.BP5", "c"));
+            }
+            ASSERT_TRUE(t.replace("CELLS5.DBD", "new directory"));
+            EXPECT_EQ(read_file("A.BP5"), "old a");
+            if (end == End::commit) {
+                EXPECT_EQ(t.commit(), FileTransaction::Result::done);
+            }
+            if (end == End::failed_write) {
+                EXPECT_EQ(t.commit(), FileTransaction::Result::failed);
+            }
+        }
+        const bool changed = end == End::commit;
+        EXPECT_EQ(read_file("A.BP5"), changed ? "new a" : "old a");
+        EXPECT_EQ(read_file("CELLS5.DBD"), changed ? "new directory" : "old directory");
+        EXPECT_EQ(folder_names(), changed ? "A.BP5 CELLS5.DBD" : "A.BP5 B.CL5 CELLS5.DBD");
+    }
+}
+
+TEST(FileTransaction, AFullDiskChangesNothing) {
+    test::ScratchDir dir;
+    test::SmallDisk disk;
+    if (!disk.mount(64)) GTEST_SKIP() << disk.reason();
+    ASSERT_TRUE(write_file("A.BP5", "old a"));
+    ASSERT_TRUE(write_file("CELLS5.DBD", "old directory"));
+    ASSERT_TRUE(disk.leave_free(20000));
+    FileTransaction t;
+    ASSERT_TRUE(t.replace("A.BP5", std::string(8000, 'a')));
+    EXPECT_FALSE(t.replace("CELLS5.DBD", std::string(40000, 'd')));
+    EXPECT_EQ(t.commit(), FileTransaction::Result::failed);
+    EXPECT_EQ(read_file("A.BP5"), "old a");
+    EXPECT_EQ(read_file("CELLS5.DBD"), "old directory");
+    EXPECT_EQ(folder_names(), "A.BP5 CELLS5.DBD FILLER.BIN");
+}
+
+// The state a process killed after putting its journal in place leaves: the journal, the new
+// files under their temporary names, the old files.
+void leave_journal(pid_t owner, bool whole) {
+    ASSERT_TRUE(write_file("A.BP5", "old a"));
+    ASSERT_TRUE(write_file("B.BP5", "old b"));
+    ASSERT_TRUE(write_file("K.BP5", "killed"));
+    ASSERT_TRUE(write_file("CELLS5.DBD", "old directory"));
+    ASSERT_TRUE(write_file(temporary_of("A.BP5", owner), "new a"));
+    ASSERT_TRUE(write_file(temporary_of("CELLS5.DBD", owner), "new directory"));
+    std::string journal = "ZOTA5 JOURNAL\nPID " + std::to_string(owner) + "\n";
+    journal += "M\tB.BP5\tC.BP5\n";
+    journal += "R\t" + temporary_of("A.BP5", owner) + "\n";
+    journal += "R\t" + temporary_of("CELLS5.DBD", owner) + "\n";
+    journal += "D\tK.BP5\n";
+    if (whole) journal += "END\n";
+    ASSERT_TRUE(write_file(journal_file_name, journal));
+}
+
+TEST(RecoverFolder, CompletesTheJournalOfAProcessThatIsGone) {
+    test::ScratchDir dir;
+    leave_journal(gone_process(), true);
+    EXPECT_EQ(recover_folder(), 3);
+    EXPECT_EQ(folder_names(), "A.BP5 C.BP5 CELLS5.DBD");
+    EXPECT_EQ(read_file("A.BP5"), "new a");
+    EXPECT_EQ(read_file("C.BP5"), "old b");
+    EXPECT_EQ(read_file("CELLS5.DBD"), "new directory");
+    // Done twice, nothing more happens.
+    EXPECT_EQ(recover_folder(), 0);
+}
+
+TEST(RecoverFolder, LeavesARunningProcessesJournalAndDropsAnIncompleteOne) {
+    {
+        test::ScratchDir dir("RecoverFolder.running");
+        leave_journal(::getpid(), true);
+        const std::string before = folder_names();
+        EXPECT_EQ(recover_folder(), 0);
+        EXPECT_EQ(folder_names(), before);
+    }
+    {
+        test::ScratchDir dir("RecoverFolder.incomplete");
+        leave_journal(gone_process(), false);
+        EXPECT_EQ(recover_folder(), 2);  // the two temporary files, as leftovers
+        EXPECT_EQ(folder_names(), "A.BP5 B.BP5 CELLS5.DBD K.BP5");
+        EXPECT_EQ(read_file("A.BP5"), "old a");
+    }
+}
+
+TEST(ParseJournal, RefusesStepsOutsideTheFolderOrOfOtherFiles) {
+    const std::string head = "ZOTA5 JOURNAL\nPID 12\n";
+    const struct {
+        const char* steps;
+        bool whole;
+    } cases[] = {
+        {"R\tA.BP5.tmp12.abcdef\nEND\n", true},
+        {"D\tA.BP5\nM\tA.BP5\tB.BP5\nEND\n", true},
+        {"D\t../A.BP5\nEND\n", false},
+        {"M\tA.BP5\t/etc/passwd\nEND\n", false},
+        {"R\tA.BP5\nEND\n", false},  // not a temporary file
+        {"X\tA.BP5\nEND\n", false},
+        {"D\tA.BP5\n", false},  // no end
+    };
+    for (const auto& c : cases) {
+        pid_t owner = 0;
+        std::vector<JournalStep> steps;
+        EXPECT_EQ(parse_journal(head + c.steps, owner, steps), c.whole) << c.steps;
+        if (c.whole) {
+            EXPECT_EQ(owner, 12);
+        }
+    }
 }
 
 }  // namespace

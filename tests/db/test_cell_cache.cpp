@@ -81,7 +81,7 @@ TEST(CellCache, WritesRefreshTheCopyAndOtherWritersAreNoticed) {
 
     // Another program replaces the file: its new bytes are read.
     Fixture other;
-    other.directory.add_entry("CELL", 2);
+    EXPECT_NE(other.directory.add_entry("CELL", 2), 0);
     add_box(other.store, 3, 1, 2, 3, 4);
     ASSERT_EQ(other.files.save_geometry(1), 0);
     ASSERT_EQ(f.files.load_geometry(cell), 0);
@@ -133,7 +133,7 @@ TEST(CellCache, ParkingWritesOnlyAChangedActiveCell) {
     ASSERT_TRUE(stamp_of("ACTIVE.BP5", after));
     EXPECT_EQ(after, before);  // the file already holds the geometry
 
-    f.store.put_box(20, box_field::right, 1);
+    EXPECT_TRUE(f.store.put_box(20, box_field::right, 1));
     EXPECT_EQ(f.files.park_active_cell(active), 0);
     ASSERT_TRUE(stamp_of("ACTIVE.BP5", after));
     EXPECT_NE(after.inode, before.inode);
@@ -154,7 +154,7 @@ TEST(CellCache, AFailedLoadLeavesNoCellResident) {
     f.store.start_cell();
     for (int n = 0; n < 1000; ++n)
         add_box(f.store, 2, n, n, n + 1, n + 1);
-    f.directory.refresh_entry(big, f.store, 1);
+    EXPECT_TRUE(f.directory.refresh_entry(big, f.store, 1));
     ASSERT_EQ(f.files.save_geometry(big), 0);
     f.store.start_cell();
     f.files.start_cell();

@@ -95,9 +95,12 @@ TEST(CellDirectory, DamagedFilesKeepTheEntriesBeforeTheDamage) {
         {"-4\nA 1 0 0 0 0 0 0 0 0\n", true, ""},
         {"600\nA 1 0 0 0 0 0 0 0 0\n", true, "A:1,0,0,0,0,0,0,0,0 "},
         {"1\nLONGNAME9 1 0 0 0 0 0 0 0 0\n", true, "LONGNAME:1,0,0,0,0,0,0,0,0 "},
-        // Values are taken at their field's width.
+        // Text after the last cell: the count is too low, a cell would be lost.
+        {"1\nA 1 0 0 0 0 0 0 0 0\nB 1 0 0 0 0 0 0 0 0\n", true, "A:1,0,0,0,0,0,0,0,0 "},
+        // Values are taken at their field's width; counts are limited, never wrapped, so
+        // that 40,000 boxes still count as more than a store holds.
         {"1\nA 65537 99999999999 -99999999999 0 0 40000 -1 70000 5\n", false,
-         "A:1,2147483647,-2147483648,0,0,-25536,-1,4464,5 "},
+         "A:1,2147483647,-2147483648,0,0,32767,-1,65535,5 "},
         {"1\nA 1 99999999999999999999 -99999999999999999999 0 0 0 0 0 0\n", false,
          "A:1,2147483647,-2147483648,0,0,0,0,0,0 "},
         {"1\r\nA\r\n1 +2 -3 4 5 6 7 8 9\r\n\r\n", false, "A:1,2,-3,4,5,6,7,8,9 "},
@@ -257,7 +260,7 @@ TEST(CellExtent, CoversBoxesWiresTextsAndPlacedCells) {
          {8388608, -1073741824, INT32_MAX, 1073741824}},
     };
     CellDirectory d;
-    d.add_entry("CHILD", 1);
+    EXPECT_NE(d.add_entry("CHILD", 1), 0);
     *d.entry(1) = CellEntry{"CHILD", 1, 0, 0, 10, 40, 0, 0, 0, 0};
     for (const Case& c : cases) {
         ObjectStore s;
@@ -320,8 +323,8 @@ TEST(CellDirectory, BackupsWriteBothFilesUnderTheirNames) {
     }
     EXPECT_STREQ(backup_name(BackupKind::dss), "DSSBKUP");
     // A backup is a stored cell: no marks in its files, while the store keeps its own.
-    s.put_box(s.get_box(0, 1) | box_flags::edges | box_flags::outside_view, 0, 1);
-    s.put_instance(s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1);
+    EXPECT_TRUE(s.put_box(s.get_box(0, 1) | box_flags::edges | box_flags::outside_view, 0, 1));
+    EXPECT_TRUE(s.put_instance(s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1));
     ASSERT_EQ(write_backup(files, BackupKind::dss), 0);
     EXPECT_EQ(read_file("DSSBKUP.BP5"), read_file("CELLBKUP.BP5"));
     EXPECT_EQ(read_file("DSSBKUP.CL5"), read_file("CELLBKUP.CL5"));

@@ -195,7 +195,7 @@ TEST(CellFiles, ExtractorStopsAtItsLimitsAndStartsWorkFieldsAtZero) {
     ObjectStore x(StoreLayout::extractor);
     // Work fields left over from an earlier cell must not survive the next load.
     for (int n = 1; n <= 100; ++n)
-        x.put_box(n, box_field::node, n), x.put_path_area(1.5f, n);
+        EXPECT_TRUE(x.put_box(n, box_field::node, n) && x.put_path_area(1.5f, n));
     ASSERT_EQ(read_geometry_reduced(x, "", "FULL", false), 0);
     EXPECT_EQ(x.box_count, extractor_box_capacity);
     EXPECT_EQ(x.path_count, path_capacity);  // under the extractor's 17,550
@@ -298,7 +298,7 @@ TEST(CellFiles, SelectedObjectsGetTheirOwnNumbering) {
     add_path(f.store, 6 | path_flags::selected, 4, {{1, 1}, {2, 2}, {3, 3}});
     add_path(f.store, 7, 0, {{8, 8}, {7, 7}});
     add_path(f.store, 8 | path_flags::selected, 0, {{4, 4}, {5, 5}});
-    f.store.put_vertex(f.store.get_vertex(0, 4) | vertex_tag::picked, 0, 4);
+    EXPECT_TRUE(f.store.put_vertex(f.store.get_vertex(0, 4) | vertex_tag::picked, 0, 4));
     add_instance(f.store, 0, 1, 10, 10);
     add_instance(f.store, 0, 2 | instance_tag::selected | instance_tag::outline_only, 20, 20);
     ASSERT_EQ(f.files.write_selected_geometry("", "PART"), 0);

@@ -217,7 +217,7 @@ TEST(ObjectStore, NormaliseSwapsCornersWithTheirEdgeBits) {
     for (const Case& c : cases) {
         ObjectStore s;
         s.box_count = 1;
-        s.put_box_record(c.in, 1);
+        EXPECT_TRUE(s.put_box_record(c.in, 1));
         EXPECT_TRUE(s.normalise_box(1));
         Box b = s.box_record(1);
         EXPECT_EQ(b.flags, c.out.flags) << c.in.flags;
@@ -232,7 +232,7 @@ TEST(ObjectStore, RemovingAPathRenumbersLaterOwners) {
     ObjectStore s;
     for (int p = 1; p <= 5; ++p)
         add_path(s, p, 0, {{p, 0}, {p, 1}});
-    s.put_vertex(s.get_vertex(0, 9) | vertex_tag::picked, vertex_field::tag, 9);
+    EXPECT_TRUE(s.put_vertex(s.get_vertex(0, 9) | vertex_tag::picked, vertex_field::tag, 9));
     ASSERT_TRUE(s.remove_path(3));
     EXPECT_EQ(s.path_count, 4);
     EXPECT_EQ(s.get_path(path_field::flags, 3), 4);       // old path 4 moved down
@@ -250,7 +250,7 @@ TEST(ObjectStore, RemovingAVertexRunLowersLinksAboveIt) {
     add_path(s, 1, 0, {{2, 2}, {3, 3}, {4, 4}});
     add_path(s, 1, 0, {{5, 5}, {6, 6}});
     // Take path 2's chain out of the way, then remove its three vertices.
-    s.put_path(0, path_field::first_vertex, 2);
+    EXPECT_TRUE(s.put_path(0, path_field::first_vertex, 2));
     ASSERT_TRUE(s.remove_vertex_run(5, 3));
     EXPECT_EQ(dump(s), "P1:1,0,1 P2:1,0,0 P3:1,0,3 V1:1,0,0,2 V2:1,1,1,0 V3:3,5,5,4 V4:3,6,6,0 ");
     EXPECT_FALSE(s.remove_vertex_run(5, 1));  // past the count
@@ -281,7 +281,7 @@ TEST(ObjectStore, BulkRemovalsGiveTheResultOfRemovingOneByOneFromTheTop) {
                 add_box(*s, n, n, 0, n + 1, 1);
             for (int n = 1; n <= paths; ++n)
                 add_path(*s, n & 0x7f, n, {{n, 0}, {n, 1}});
-            s->put_vertex(s->get_vertex(0, 1) | vertex_tag::picked, 0, 1);
+            EXPECT_TRUE(s->put_vertex(s->get_vertex(0, 1) | vertex_tag::picked, 0, 1));
             for (int n = 1; n <= instances; ++n)
                 add_instance(*s, 0, n & 0x3ff, n, 0);
         }
@@ -301,7 +301,7 @@ TEST(ObjectStore, BulkRemovalsGiveTheResultOfRemovingOneByOneFromTheTop) {
         for (int n = instances; n >= 1; --n) {
             if (!doomed(n)) continue;
             for (int k = n; k < one.instance_count[0]; ++k)
-                one.put_instance_record(one.instance_record(0, k + 1), 0, k);
+                EXPECT_TRUE(one.put_instance_record(one.instance_record(0, k + 1), 0, k));
             --one.instance_count[0];
         }
         EXPECT_EQ(dump(bulk), dump(one)) << "round " << round;
@@ -315,16 +315,20 @@ TEST(ObjectStore, BulkRemovalsGiveTheResultOfRemovingOneByOneFromTheTop) {
 // The clean-up pass as removals one by one, highest number first, for comparison.
 void clean_up_one_by_one(ObjectStore& s) {
     for (int p = 1; p <= s.path_count; ++p)
-        if (s.count_vertices(p) < 2) s.put_path(s.get_path(0, p) | path_flags::doomed, 0, p);
+        if (s.count_vertices(p) < 2) {
+            EXPECT_TRUE(s.put_path(s.get_path(0, p) | path_flags::doomed, 0, p));
+        }
     for (int v = 1; v <= s.vertex_count; ++v)
-        s.put_vertex(s.get_vertex(0, v) | vertex_tag::picked, 0, v);
+        EXPECT_TRUE(s.put_vertex(s.get_vertex(0, v) | vertex_tag::picked, 0, v));
     for (int p = 1; p <= s.path_count; ++p) {
         if (s.get_path(0, p) & path_flags::doomed) continue;
         for (VertexWalk w(s, p); w.next();)
             w.vertex().set_tag(w.vertex().tag() & ~vertex_tag::picked);
     }
     for (int p = s.path_count; p >= 1; --p)
-        if (s.get_path(0, p) & path_flags::doomed) s.remove_path(p);
+        if (s.get_path(0, p) & path_flags::doomed) {
+            EXPECT_TRUE(s.remove_path(p));
+        }
     for (int v = s.vertex_count; v >= 1;) {
         if (!(s.get_vertex(0, v) & vertex_tag::picked)) {
             --v;
@@ -333,7 +337,7 @@ void clean_up_one_by_one(ObjectStore& s) {
         int last = v, length = 0;
         while (v >= 1 && (s.get_vertex(0, v) & vertex_tag::picked))
             --v, ++length;
-        s.remove_vertex_run(last, length);
+        EXPECT_TRUE(s.remove_vertex_run(last, length));
     }
 }
 
@@ -346,7 +350,7 @@ TEST(ObjectStore, CleanUpDropsShortPathsAndUnreachedVertices) {
     add_path(s, 3, 10, {{7, 7}, {8, 8}, {9, 9}});
     add_path(s, 4, 0, {});  // no vertex: doomed
     // Unlink the middle vertex of path 3, as the deletion of a picked vertex does.
-    s.put_vertex(7, vertex_field::next, 5);
+    EXPECT_TRUE(s.put_vertex(7, vertex_field::next, 5));
     s.clean_up(true);
     EXPECT_EQ(dump(s),
               "P1:1,0,1 P2:3,10,4 V1:1,0,0,2 V2:1,1,0,3 V3:1,1,1,0 V4:2,7,7,5 V5:2,9,9,0 ");
@@ -372,7 +376,9 @@ TEST(ObjectStore, CleanUpEqualsRemovalsOneByOne) {
             for (int k = 0; k < 6; ++k) {
                 int v = 1 + static_cast<int>(random() %
                                              static_cast<unsigned>(std::max(1, s->vertex_count)));
-                if (v <= s->vertex_count) s->put_vertex(0, vertex_field::next, v);
+                if (v <= s->vertex_count) {
+                    EXPECT_TRUE(s->put_vertex(0, vertex_field::next, v));
+                }
             }
         }
         a.clean_up(false);
@@ -384,15 +390,15 @@ TEST(ObjectStore, CleanUpEqualsRemovalsOneByOne) {
 TEST(ObjectStore, WalksEndOnLoopsAndBadLinks) {
     ObjectStore s;
     add_path(s, 1, 0, {{0, 0}, {1, 1}, {2, 2}});
-    s.put_vertex(1, vertex_field::next, 3);  // 1 -> 2 -> 3 -> 1 ...
+    EXPECT_TRUE(s.put_vertex(1, vertex_field::next, 3));  // 1 -> 2 -> 3 -> 1 ...
     EXPECT_EQ(s.count_vertices(1), 3);
-    s.put_vertex(60000, vertex_field::next, 2);  // leaves the count
+    EXPECT_TRUE(s.put_vertex(60000, vertex_field::next, 2));  // leaves the count
     EXPECT_EQ(s.count_vertices(1), 2);
-    s.put_path(4, path_field::first_vertex, 1);  // starts outside
+    EXPECT_TRUE(s.put_path(4, path_field::first_vertex, 1));  // starts outside
     EXPECT_EQ(s.count_vertices(1), 0);
     EXPECT_EQ(s.count_vertices(2), 0);  // no such path
-    s.put_path(1, path_field::first_vertex, 1);
-    s.put_vertex(1, vertex_field::next, 1);  // a vertex pointing at itself
+    EXPECT_TRUE(s.put_path(1, path_field::first_vertex, 1));
+    EXPECT_TRUE(s.put_vertex(1, vertex_field::next, 1));  // a vertex pointing at itself
     int seen = for_each_vertex(s, 1, [](int, VertexRef) {});
     EXPECT_EQ(seen, 3);  // bounded by vertex_count
     s.clean_up(false);   // terminates, keeps the looping path (it has vertices)
@@ -408,16 +414,17 @@ TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
     const std::string sound = dump(s);
     EXPECT_EQ(s.repair_chains(), 0);
     EXPECT_EQ(dump(s), sound);
-    s.put_vertex(1, vertex_field::next, 3);  // path 1 loops back to its start
-    s.put_vertex(2, vertex_field::next, 5);  // path 2 joins path 1's chain
-    s.put_vertex(6, vertex_field::next, 7);  // path 3's two vertices point at each other
-    s.put_vertex(9, vertex_field::next, 8);  // path 4 leaves the vertices
+    EXPECT_TRUE(s.put_vertex(1, vertex_field::next, 3));  // path 1 loops back to its start
+    EXPECT_TRUE(s.put_vertex(2, vertex_field::next, 5));  // path 2 joins path 1's chain
+    EXPECT_TRUE(
+        s.put_vertex(6, vertex_field::next, 7));  // path 3's two vertices point at each other
+    EXPECT_TRUE(s.put_vertex(9, vertex_field::next, 8));  // path 4 leaves the vertices
     EXPECT_EQ(s.repair_chains(), 4);
     EXPECT_EQ(
         dump(s),
         "P1:1,0,1 P2:2,0,4 P3:3,0,6 P4:4,0,8 "
         "V1:1,0,0,2 V2:1,1,1,3 V3:1,2,2,0 V4:2,3,3,5 V5:2,4,4,0 V6:3,5,5,7 V7:3,6,6,0 V8:4,7,7,0 ");
-    s.put_path(3, path_field::first_vertex, 3);  // path 3 starts on path 1's vertex
+    EXPECT_TRUE(s.put_path(3, path_field::first_vertex, 3));  // path 3 starts on path 1's vertex
     EXPECT_EQ(s.repair_chains(), 1);
     EXPECT_EQ(s.get_path(path_field::first_vertex, 3), 0);
 
@@ -425,8 +432,8 @@ TEST(ObjectStore, RepairCutsLoopsJoinsAndStrayLinks) {
     ObjectStore t;
     add_path(t, 1, 0, {{0, 0}, {1, 1}});  // V1, V2
     add_path(t, 2, 0, {{2, 2}});          // V3
-    t.put_path(0, path_field::first_vertex, 2);
-    t.put_vertex(2, vertex_field::next, 3);
+    ASSERT_TRUE(t.put_path(0, path_field::first_vertex, 2));
+    ASSERT_TRUE(t.put_vertex(2, vertex_field::next, 3));
     const std::string orphan = dump(t);
     EXPECT_EQ(t.repair_chains(), 0);
     EXPECT_EQ(dump(t), orphan);
@@ -437,15 +444,15 @@ TEST(ObjectStore, SelectionCountsAndMarksClearedForSaving) {
     add_box(s, 1 | box_flags::edge_top, 0, 0, 1, 1);
     add_box(s, 2 | box_flags::bit7 | box_flags::outside_view | 0x1000, 0, 0, 1, 1);
     add_path(s, 3, 0, {{0, 0}, {1, 1}});
-    s.put_path(3 | path_flags::selected | path_flags::doomed | path_flags::transient |
-                   path_flags::outside_view | path_flags::text | (5 << 11),
-               0, 1);
-    s.put_vertex(1 | vertex_tag::picked | vertex_tag::text_data, 0, 2);
+    EXPECT_TRUE(s.put_path(3 | path_flags::selected | path_flags::doomed | path_flags::transient |
+                               path_flags::outside_view | path_flags::text | (5 << 11),
+                           0, 1));
+    EXPECT_TRUE(s.put_vertex(1 | vertex_tag::picked | vertex_tag::text_data, 0, 2));
     s.instance_count[0] = 2;
-    s.put_instance(7 | instance_tag::selected | instance_tag::outline_only, 0, 0, 1);
-    s.put_instance(8, 0, 0, 2);
+    EXPECT_TRUE(s.put_instance(7 | instance_tag::selected | instance_tag::outline_only, 0, 0, 1));
+    EXPECT_TRUE(s.put_instance(8, 0, 0, 2));
     s.instance_count[1] = 1;
-    s.put_instance(9 | instance_tag::selected, 1, 0, 1);
+    EXPECT_TRUE(s.put_instance(9 | instance_tag::selected, 1, 0, 1));
     SelectedCounts c = s.count_selected();
     EXPECT_EQ(c.boxes, 1);
     EXPECT_EQ(c.paths, 1);
@@ -646,7 +653,7 @@ TEST(ObjectStore, StartCellEmptiesEverything) {
     EXPECT_EQ(s.page_hits, 1);
     EXPECT_EQ(s.page_swaps, 1);
     EXPECT_EQ(s.pages_held(), 0);
-    s.put_instance(1, 5, 0, 1);
+    EXPECT_TRUE(s.put_instance(1, 5, 0, 1));
     EXPECT_TRUE(s.page_exists(PageKind::instance, 0, 5));
     s.free_instance_list(5);
     EXPECT_FALSE(s.page_exists(PageKind::instance, 0, 5));

@@ -38,6 +38,7 @@ class RecordingDisplay : public RunDisplay {
         events.push_back("hardcopy " + command + " | " + check_text + " | " + cell_text);
     }
     void fatal(const std::string& message) override { events.push_back("fatal " + message); }
+    void write_failed(const std::string& file) override { events.push_back("unwritten " + file); }
     void completed() override { events.push_back("completed"); }
 
     // The events of one kind ("flag", "status", ...), joined by "\n".

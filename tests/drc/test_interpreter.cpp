@@ -95,7 +95,7 @@ TEST(Interpreter, MapEmptiesRAndWritesItsFile) {
     ASSERT_TRUE(tile.files.read("05", back));
     EXPECT_TRUE(maps_equal(back, *tile.registers.m));
     EXPECT_FALSE(tile.files.read("5", back)) << "the name is the text as written";
-    tile.files.flush();
+    EXPECT_TRUE(tile.files.flush().empty());
     EXPECT_TRUE(zota::test::matches_golden("drc/ZOTADR05.MAP", read_file("ZOTADR05.MAP")));
 }
 
@@ -104,7 +104,7 @@ TEST(Interpreter, MapOfLayerZeroWritesR) {
     tile.run("SETR");
     ASSERT_EQ(tile.run("MAP,0"), 1);
     EXPECT_EQ(tile.r_count(), 638L * 638L) << "changes nothing";
-    tile.files.flush();
+    EXPECT_TRUE(tile.files.flush().empty());
     const std::string bytes = read_file("ZOTADR0.MAP");
     ASSERT_EQ(bytes.size(), map_file_bytes);
     // Row 1, band 0: column 0 is the border (clear), columns 1..15 set; low byte first.
@@ -153,7 +153,7 @@ TEST(Interpreter, OverlapOfTwoLayersLeavesTheSharedColumn) {
     EXPECT_TRUE(tile.registers.r->get(139, 200));
     EXPECT_TRUE(tile.registers.r->get(138, 199));
     EXPECT_EQ(tile.r_count(), 2 * 21);
-    tile.files.flush();
+    EXPECT_TRUE(tile.files.flush().empty());
     EXPECT_TRUE(zota::test::matches_golden("drc/ZOTADR0_overlap.MAP", read_file("ZOTADR0.MAP")));
     Map union_map;
     ASSERT_TRUE(decode_map_file(read_file("ZOTADR0.MAP"), union_map));

@@ -250,6 +250,25 @@ TEST(MapOperators, ExpansionStopsAtOnceWhenThePollSaysSo) {
     EXPECT_EQ(polls, 3);
 }
 
+// EXPRS stops early only once both maps have stopped growing: here R is whole from the start
+// while S, one pixel in a corner, grows for hundreds of steps and meets R all the way, so
+// stopping at R's fixed point would lose most of what M catches.
+TEST(MapOperators, ExprsGrowsUntilBothMapsStopChanging) {
+    auto r = make_map(), s = make_map(), m = make_map(), x = make_map(), y = make_map();
+    fill(*r, 1, 1, map_size - 1, map_size - 1);
+    s->set(3, 3);
+    const Map r0 = *r, s0 = *s;
+    for (const long xpcnt : {30L, 2000L}) {
+        copy_map(*r, r0);
+        copy_map(*s, s0);
+        ASSERT_TRUE(expand_with(*r, *s, *m, *x, *y, xpcnt, 0, nullptr));
+        BandMap br = reference::from_map(r0), bs = reference::from_map(s0), bm, bx, by;
+        reference::expand_with(br, bs, bm, bx, by, xpcnt, 0);
+        EXPECT_EQ(first_difference(*r, br), "") << "R, xpcnt " << xpcnt;
+        EXPECT_EQ(first_difference(*s, bs), "") << "S, xpcnt " << xpcnt;
+    }
+}
+
 TEST(MapOperators, HugeStepCountsEndAtTheFixedPoint) {
     auto r = make_map(), s = make_map(), m = make_map(), x = make_map(), y = make_map();
     fill(*r, 100, 100, 120, 140);

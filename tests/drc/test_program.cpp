@@ -13,6 +13,7 @@
 
 #include "drawing_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/small_disk.h"
 
 namespace zota::drc {
 namespace {
@@ -147,6 +148,77 @@ TEST(Program, BatchPrintsFlagsAndKeepsTheSetup) {
     EXPECT_EQ(read_file("ZOTADRC.SET"), "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n");
     // The next batch run reads the setup the first one left.
     EXPECT_EQ(zota::test::run(zotadrc() + " --batch >/dev/null 2>&1").status, 1);
+}
+
+TEST(Program, FilesThatCannotBeWrittenAreToldAndEndTheBatchRunWithStatusTwo) {
+    zota::test::ScratchDir dir;
+    zota::test::SmallDisk disk;
+    if (!disk.mount(512)) GTEST_SKIP() << disk.reason();
+    drawing_with_gap(true);
+    write_file("ZOTADRC.SUM", "the last run's summary\r\n");
+    const std::string setup = "TOP\nSP.CHK\nZOTADRC.SUM\nFILE\n1\n1\nn\ny\n\n\n\n\n\n";
+    write_file("ZOTADRC.SET", setup);
+    ASSERT_TRUE(disk.leave_free(0));
+    const auto r = zota::test::run(zotadrc() + " --batch 2>&1");
+    EXPECT_EQ(r.status, 2) << r.output;
+    for (const char* file : {"ZOTADR5.MAP", "ZOTADRC.SET", "ZOTADRC.SUM"})
+        EXPECT_NE(r.output.find(std::string("Unable to Write ") + file + "!\n"), std::string::npos)
+            << file << "\n"
+            << r.output;
+    // The old files stay as they were, and nothing half-written is left beside them.
+    EXPECT_EQ(read_file("ZOTADRC.SUM"), "the last run's summary\r\n");
+    EXPECT_EQ(read_file("ZOTADRC.SET"), setup);
+    EXPECT_FALSE(fs::exists("ZOTADR5.MAP"));
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// The temporary files of the folder (replacements under way, or left by a process).
+std::string temporaries() {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            names += entry.path().filename().string() + " ";
+    return names;
+}
+
+TEST(Program, EndedBySigtermItLeavesNoTemporaryFileAndTheOldSummary) {
+    zota::test::ScratchDir dir;
+    slow_drawing();
+    write_file("ZOTADRC.SUM", "old\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string program = zotadrc();
+        freopen("/dev/null", "w", stderr);
+        execl(program.c_str(), program.c_str(), "--batch", "cell=EMPTY", "check=SLOW.CHK",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Well into the run: its summary is being written to a temporary file by now.
+    for (int k = 0; k < 100 && temporaries().empty(); ++k)
+        usleep(20000);
+    EXPECT_NE(temporaries(), "");
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(temporaries(), "");
+    EXPECT_EQ(read_file("ZOTADRC.SUM"), "old\r\n");
+}
+
+TEST(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+    zota::test::ScratchDir dir;
+    drawing_with_gap(false);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = "ZOTADRC.SUM.tmp" + std::to_string(gone) + ".Ab12Cd";
+    write_file(leftover, "half a summary");
+    EXPECT_EQ(zota::test::run(zotadrc() + " --batch cell=TOP check=SP.CHK >/dev/null 2>&1").status,
+              0);
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST(Program, CtrlCStopsABatchRunWithTheResumePointKept) {

@@ -135,7 +135,7 @@ class ShotDisplay : public ScreenDisplay {
         if (shots < 2) {
             screen::present();
             shot[shots++] = true;
-            screen::save_png("pause" + std::to_string(shots) + ".png");
+            EXPECT_TRUE(screen::save_png("pause" + std::to_string(shots) + ".png"));
         }
         return PauseChoice::go_on;
     }

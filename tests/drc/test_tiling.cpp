@@ -128,10 +128,36 @@ TEST(Tiling, TilesGoRowByRowFromTheBottomLeft) {
         EXPECT_EQ(tiles[i].wb, expected[i][1]) << i;
         EXPECT_EQ(tiles[i].wr - tiles[i].wl, 32000) << i;
     }
-    // The display counts from the area's corner: the row from 0 reaches 70000 in 3 steps.
-    EXPECT_EQ(count_tiles(q, area, 0, 0), 6);
-    EXPECT_EQ(count_tiles(q, area, 31000, 31000), 2);
-    EXPECT_EQ(count_tiles(q, area, 0, 40000), 0);
+}
+
+// The loop takes a tile whose corner lies on the area's right or top edge, so an area an
+// exact number of steps across has one more column than one a unit narrower; and the count the
+// progress display shows is the tiles the loop runs, from every tile on.
+TEST(Tiling, EdgesHoldTilesAndTheCountIsTheTilesRun) {
+    const CheckQuantities q = quantities(1000, 0.1, 0.5);  // ugard 500, wstp 31500
+    struct Case {
+        std::int64_t ar, at;
+        std::size_t columns, rows;
+    };
+    const Case cases[] = {
+        {62500, 100, 3, 1},  // -500 + 2 x 31500: a tile starts on the right edge
+        {62499, 100, 2, 1},   {100, 31000, 1, 2}, {100, 30999, 1, 1},
+        {70000, 40000, 3, 2}, {-500, -500, 1, 1},  // the area's corner on the first tile's
+    };
+    for (const Case& c : cases) {
+        const TileArea area{0, 0, c.ar, c.at};
+        const std::vector<TileWindow> tiles = all_tiles(q, area);
+        const std::string name = std::to_string(c.ar) + " x " + std::to_string(c.at);
+        EXPECT_EQ(tiles.size(), c.columns * c.rows) << name;
+        EXPECT_EQ(tiles.back().wl, -500 + static_cast<std::int64_t>(c.columns - 1) * 31500) << name;
+        for (std::size_t k = 0; k < tiles.size(); ++k)
+            EXPECT_EQ(count_tiles(q, area, tiles[k].wl, tiles[k].wb),
+                      static_cast<long>(tiles.size() - k))
+                << name << ", tile " << k;
+    }
+    const TileArea area{0, 0, 70000, 40000};
+    EXPECT_EQ(count_tiles(q, area, 70001, -500), 3);  // the first row has no tile left
+    EXPECT_EQ(count_tiles(q, area, 0, 40001), 0);     // above the area
 }
 
 TEST(Tiling, AreaFieldsStartTheFirstRowOnly) {

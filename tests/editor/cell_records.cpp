@@ -40,12 +40,12 @@ void write_record_cells(const std::vector<RecordCell>& cells) {
     CellDirectory directory;
     CellFiles files(*store, directory);
     for (const RecordCell& c : cells)
-        directory.add_entry(c.name, c.rank);
+        EXPECT_NE(directory.add_entry(c.name, c.rank), 0);
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const int cell = static_cast<int>(k) + 1;
         store->start_cell();
         if (cells[k].fill) cells[k].fill(*store);
-        directory.refresh_entry(cell, *store, cells[k].rank);
+        EXPECT_TRUE(directory.refresh_entry(cell, *store, cells[k].rank));
         EXPECT_EQ(files.save_cell(cell, cells[k].rank), 0) << cells[k].name;
     }
     EXPECT_TRUE(write_directory(directory));
@@ -75,7 +75,7 @@ int put_path(ObjectStore& store, int layer, std::int32_t width,
     p.flags = static_cast<std::uint16_t>(layer | (picked.empty() ? 0 : path_flags::selected));
     p.width = width;
     p.first_vertex = static_cast<std::uint16_t>(points.empty() ? 0 : first);
-    store.put_path_record(p, path);
+    EXPECT_TRUE(store.put_path_record(p, path));
     for (std::size_t k = 0; k < points.size(); ++k) {
         Vertex v;
         v.tag = static_cast<std::uint16_t>(path);
@@ -84,7 +84,7 @@ int put_path(ObjectStore& store, int layer, std::int32_t width,
         v.x = static_cast<std::int32_t>(points[k].x);
         v.y = static_cast<std::int32_t>(points[k].y);
         v.next = static_cast<std::uint16_t>(k + 1 < points.size() ? first + k + 1 : 0);
-        store.put_vertex_record(v, ++store.vertex_count);
+        EXPECT_TRUE(store.put_vertex_record(v, ++store.vertex_count));
     }
     return path;
 }
@@ -96,10 +96,10 @@ int put_text(ObjectStore& store, int layer, WorldPoint at, const std::string& ch
                               characters, size, 0);
     if (n == 0 || !picked) return n;
     const int first = store.get_path(path_field::first_vertex, n);
-    store.put_vertex(store.get_vertex(vertex_field::tag, first) | vertex_tag::picked,
-                     vertex_field::tag, first);
-    store.put_path(store.get_path(path_field::flags, n) | path_flags::selected, path_field::flags,
-                   n);
+    EXPECT_TRUE(store.put_vertex(store.get_vertex(vertex_field::tag, first) | vertex_tag::picked,
+                                 vertex_field::tag, first));
+    EXPECT_TRUE(store.put_path(store.get_path(path_field::flags, n) | path_flags::selected,
+                               path_field::flags, n));
     return n;
 }
 

@@ -59,7 +59,7 @@ class DrawFixture {
     // Saves the cell built in the store as `name` of `rank` (marks kept); returns its number.
     int save(const char* name, int rank) {
         const int cell = e->directory.add_entry(name, rank);
-        e->directory.refresh_entry(cell, e->store, rank);
+        EXPECT_TRUE(e->directory.refresh_entry(cell, e->store, rank));
         EXPECT_EQ(e->files.save_cell(cell, rank), 0);
         e->store.start_cell();
         return cell;

@@ -1,6 +1,7 @@
 #include "tests/editor/scene_drawing.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,19 +14,27 @@ namespace zota::editor::test {
 
 namespace {
 
+// The scenes are made once for the tests and the picture program alike: a record or file that
+// cannot be made stops the maker, as any picture of it would be wrong.
+void must(bool ok) {
+    if (ok) return;
+    std::fprintf(stderr, "scene drawing: a record or file could not be made\n");
+    std::abort();
+}
+
 // Layers: 1..13 the patterns (fill k, dash k mod 7), 14 wires without fill, 15 wires with fill
 // 7, 16 texts, 17 solid boxes, 18 polygons with fill 10.
 constexpr int wire_layer = 14, filled_wire_layer = 15, text_layer = 16, solid_layer = 17,
               polygon_layer = 18;
 
 void put_path(ObjectStore& store, int layer, std::int32_t width, std::vector<IntPoint> points) {
-    append_path(store, layer, width, points.data(), static_cast<int>(points.size()));
+    must(append_path(store, layer, width, points.data(), static_cast<int>(points.size())) != 0);
 }
 
 // Writes the cell now in the store as `name` with its marks as they are.
 int save(CellFiles& files, const char* name, int rank) {
     const int cell = files.directory().add_entry(name, rank);
-    files.directory().refresh_entry(cell, files.store(), rank);
+    must(files.directory().refresh_entry(cell, files.store(), rank));
     if (files.save_cell(cell, rank) != 0) std::fprintf(stderr, "%s not written\n", name);
     return cell;
 }
@@ -33,7 +42,7 @@ int save(CellFiles& files, const char* name, int rank) {
 void patterns(ObjectStore& s) {
     for (int k = 0; k < 13; ++k) {
         const std::int32_t x = (k % 7) * 800, y = -(k / 7) * 800;
-        append_box(s, k + 1, x, y, x + 600, y + 600);
+        must(append_box(s, k + 1, x, y, x + 600, y + 600) != 0);
     }
     // A slanted line in each dash 0..6 (layers 7, 1..6).
     for (int k = 0; k < 7; ++k) {
@@ -43,10 +52,10 @@ void patterns(ObjectStore& s) {
 }
 
 void arrow(ObjectStore& s) {
-    append_box(s, solid_layer, 0, 0, 100, 600);
-    append_box(s, solid_layer, 100, 500, 400, 600);
-    append_box(s, solid_layer, 100, 250, 300, 350);
-    append_text(s, text_layer, {150, 30}, "F", 150, 0);
+    must(append_box(s, solid_layer, 0, 0, 100, 600) != 0);
+    must(append_box(s, solid_layer, 100, 500, 400, 600) != 0);
+    must(append_box(s, solid_layer, 100, 250, 300, 350) != 0);
+    must(append_text(s, text_layer, {150, 30}, "F", 150, 0) != 0);
 }
 
 void wires(ObjectStore& s) {
@@ -61,7 +70,8 @@ void wires(ObjectStore& s) {
     put_path(s, polygon_layer, 0, {{1200, 0}, {1700, 0}, {1450, 400}, {1200, 0}});
     put_path(s, polygon_layer, 0, {{1200, -600}, {1700, -600}, {1450, -200}, {1201, -600}});
     for (int o = 0; o < 8; ++o)
-        append_text(s, text_layer, {300 + (o % 4) * 400, 1200 + (o / 4) * 500}, "Ab1", 90, o);
+        must(append_text(s, text_layer, {300 + (o % 4) * 400, 1200 + (o / 4) * 500}, "Ab1", 90,
+                         o) != 0);
 }
 
 Constants scene_constants() {
@@ -97,7 +107,7 @@ void write_scene_drawing(const std::string& vmode, const std::string& font_path)
         std::fprintf(f, "VMODE=%s\nTEXT=%s\n", vmode.c_str(), font_path.c_str());
         std::fclose(f);
     }
-    write_constants(scene_constants());
+    must(write_constants(scene_constants()) == 1);
 
     auto store = std::make_unique<ObjectStore>();
     CellDirectory directory;
@@ -112,34 +122,34 @@ void write_scene_drawing(const std::string& vmode, const std::string& font_path)
     const int arrow_cell = save(files, "ARROW", 1);
     s.start_cell();
     for (int o = 0; o < 8; ++o)
-        append_instance(s, 0, arrow_cell, o * 800, 0, o);
+        must(append_instance(s, 0, arrow_cell, o * 800, 0, o) != 0);
     const int fan = save(files, "FAN", 2);
     s.start_cell();
-    append_instance(s, 0, fan, 0, 0, 4);
+    must(append_instance(s, 0, fan, 0, 0, 4) != 0);
     const int deep = save(files, "DEEP", 3);
     s.start_cell();
     wires(s);
     const int wire_cell = save(files, "WIRES", 1);
     s.start_cell();
-    append_box(s, 2, 0, 0, 20, 20);
+    must(append_box(s, 2, 0, 0, 20, 20) != 0);
     const int tiny = save(files, "TINY", 1);
     s.start_cell();
-    append_instance(s, 0, tiny, 0, 0, 0);
+    must(append_instance(s, 0, tiny, 0, 0, 0) != 0);
     const int small2 = save(files, "SMALL2", 2);
     s.start_cell();
-    append_box(s, 3, 0, 0, 500, 300);
-    append_instance(s, 0, small2, 100, 400, 0);
+    must(append_box(s, 3, 0, 0, 500, 300) != 0);
+    must(append_instance(s, 0, small2, 100, 400, 0) != 0);
     const int wrong = save(files, "WRONG", 2);
 
     s.start_cell();
-    append_instance(s, 0, pattern_cell, 0, 0, 0);
-    append_instance(s, 0, deep, 0, -4000, 0);
-    append_instance(s, 0, wire_cell, 6500, 0, 0);
+    must(append_instance(s, 0, pattern_cell, 0, 0, 0) != 0);
+    must(append_instance(s, 0, deep, 0, -4000, 0) != 0);
+    must(append_instance(s, 0, wire_cell, 6500, 0, 0) != 0);
     const int outline_only = append_instance(s, 0, arrow_cell, 6500, -4000, 0);
     const int selected = append_instance(s, 0, arrow_cell, 7200, -4000, 0);
     const int both = append_instance(s, 0, arrow_cell, 7900, -4000, 0);
-    append_instance(s, 0, wrong, 9000, -4000, 0);
-    append_instance(s, 0, tiny, 9000, -2000, 0);
+    must(append_instance(s, 0, wrong, 9000, -4000, 0) != 0);
+    must(append_instance(s, 0, tiny, 9000, -2000, 0) != 0);
     const auto tag = [&](int n, std::uint16_t bits) {
         InstanceRef r = s.instance_ref(0, n);
         r.set_tag(r.tag() | bits);
@@ -152,7 +162,7 @@ void write_scene_drawing(const std::string& vmode, const std::string& font_path)
     const int whole = append_box(s, 2, -2000, 500, -1200, 1300);
     s.box_ref(left_top).set_flags(1 | box_flags::edge_left | box_flags::edge_top);
     s.box_ref(whole).set_flags(2 | box_flags::edges);
-    append_box(s, wire_layer, 3000, -5000, 12000, -4800);
+    must(append_box(s, wire_layer, 3000, -5000, 12000, -4800) != 0);
     const int wire = append_path(
         s, wire_layer, 0,
         std::vector<IntPoint>{{-2000, -500}, {-1500, 0}, {-1000, -500}, {-500, 0}}.data(), 4);
@@ -163,7 +173,7 @@ void write_scene_drawing(const std::string& vmode, const std::string& font_path)
     const int ref = s.path_ref(text).first_vertex();
     s.vertex_ref(ref).set_tag(s.vertex_ref(ref).tag() | vertex_tag::picked);
     save(files, scene_cell, 4);
-    write_directory(directory);
+    must(write_directory(directory));
 }
 
 }  // namespace zota::editor::test

@@ -75,13 +75,13 @@ void write_drawing(const std::vector<CellSpec>& cells) {
     CellDirectory directory;
     CellFiles files(*store, directory);
     for (const CellSpec& spec : cells)
-        directory.add_entry(spec.name, spec.rank);
+        EXPECT_NE(directory.add_entry(spec.name, spec.rank), 0);
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const CellSpec& spec = cells[k];
         int cell = static_cast<int>(k) + 1;
         store->start_cell();
         for (const Box& b : spec.boxes)
-            store->put_box_record(b, ++store->box_count);
+            EXPECT_TRUE(store->put_box_record(b, ++store->box_count));
         for (const CellSpec::Text& t : spec.texts) {
             int path = ++store->path_count;
             int first = store->vertex_count + 1;
@@ -89,32 +89,32 @@ void write_drawing(const std::vector<CellSpec>& cells) {
             p.flags = static_cast<std::uint16_t>(1 | path_flags::text);
             p.width = t.size;
             p.first_vertex = static_cast<std::uint16_t>(first);
-            store->put_path_record(p, path);
+            EXPECT_TRUE(store->put_path_record(p, path));
             int chars = text_vertices_for(t.characters.size());
             Vertex v;
             v.tag = static_cast<std::uint16_t>(path);
             v.x = t.x;
             v.y = t.y;
             v.next = static_cast<std::uint16_t>(chars > 0 ? first + 1 : 0);
-            store->put_vertex_record(v, ++store->vertex_count);
+            EXPECT_TRUE(store->put_vertex_record(v, ++store->vertex_count));
             for (int c = 0; c < chars; ++c) {
                 Vertex cv;
                 cv.tag = static_cast<std::uint16_t>(path | vertex_tag::text_data);
                 pack_text_chars(t.characters, c, cv.x, cv.y);
                 cv.next = static_cast<std::uint16_t>(c + 1 < chars ? store->vertex_count + 2 : 0);
-                store->put_vertex_record(cv, ++store->vertex_count);
+                EXPECT_TRUE(store->put_vertex_record(cv, ++store->vertex_count));
             }
         }
         for (const CellInstance& i : spec.instances)
-            store->put_instance_record(i, 0, ++store->instance_count[0]);
-        directory.refresh_entry(cell, *store, spec.rank);
+            EXPECT_TRUE(store->put_instance_record(i, 0, ++store->instance_count[0]));
+        EXPECT_TRUE(directory.refresh_entry(cell, *store, spec.rank));
         if (spec.pool) {
             directory.entry(cell)->rank_word = 1 | rank_bits::pool;
             continue;
         }
-        files.save_cell(cell, spec.rank);
+        EXPECT_EQ(files.save_cell(cell, spec.rank), 0);
     }
-    write_directory(directory);
+    EXPECT_TRUE(write_directory(directory));
 }
 
 namespace {

@@ -46,18 +46,22 @@ bool dialog_shows(Editor& e, const std::string& text) {
 }
 
 void select_box(ObjectStore& s, int n, std::uint16_t edges = box_flags::edges) {
-    s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n);
+    EXPECT_NE(s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n), 0);
 }
 void select_instance(ObjectStore& s, int n) {
-    s.put_instance(s.get_instance(0, instance_field::tag, n) | instance_tag::selected, 0,
-                   instance_field::tag, n);
+    EXPECT_NE(s.put_instance(s.get_instance(0, instance_field::tag, n) | instance_tag::selected, 0,
+                             instance_field::tag, n),
+              0);
 }
 // The text path n with its reference point picked.
 void select_text(ObjectStore& s, int n) {
-    s.put_path(s.get_path(path_field::flags, n) | path_flags::selected, path_field::flags, n);
+    EXPECT_NE(
+        s.put_path(s.get_path(path_field::flags, n) | path_flags::selected, path_field::flags, n),
+        0);
     const int first = s.get_path(path_field::first_vertex, n);
-    s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked, vertex_field::tag,
-                 first);
+    EXPECT_NE(s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked,
+                           vertex_field::tag, first),
+              0);
 }
 
 std::string counts(ObjectStore& s) {
@@ -125,7 +129,7 @@ TEST(Origin, TextCharactersStayAndOnlyCellsAboveRankOneMoveTheirInstances) {
     EXPECT_NE(append_instance(*s, 0, 1, 5, 7, 0), 0);
     // The most negative coordinate wraps instead of overflowing.
     EXPECT_NE(append_box(*s, 1, -coordinate_limit, 0, 0, 0), 0);
-    s->put_box(INT32_MIN, box_field::left, 1);
+    EXPECT_NE(s->put_box(INT32_MIN, box_field::left, 1), 0);
     const std::string characters = geometry_records(*s).substr(geometry_records(*s).find("V 8001"));
     move_origin(*s, 1, 5, 7);
     EXPECT_EQ(geometry_records(*s),

@@ -39,11 +39,12 @@ std::string typed(const std::string& x, const std::string& y) {
 
 // Marks for the records of the files: every edge of box n, the tag bit of instance n.
 void select_box(ObjectStore& s, int n, std::uint16_t edges = box_flags::edges) {
-    s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n);
+    EXPECT_NE(s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n), 0);
 }
 void select_instance(ObjectStore& s, int n) {
-    s.put_instance(s.get_instance(0, instance_field::tag, n) | instance_tag::selected, 0,
-                   instance_field::tag, n);
+    EXPECT_NE(s.put_instance(s.get_instance(0, instance_field::tag, n) | instance_tag::selected, 0,
+                             instance_field::tag, n),
+              0);
 }
 
 // The directory entry of `name` as the file gives it: rank, extent and counts.
@@ -203,10 +204,13 @@ const FillStore step_top = [](ObjectStore& s) {
     select_box(s, 1);
     put_path(s, 2, 4, {{0, 0}, {5, 5}}, {0, 1});
     const int t = append_text(s, 3, {0, 20}, "STEP", 15, 0);
-    s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t);
+    EXPECT_NE(
+        s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t),
+        0);
     const int first = s.get_path(path_field::first_vertex, t);
-    s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked, vertex_field::tag,
-                 first);
+    EXPECT_NE(s.put_vertex(s.get_vertex(vertex_field::tag, first) | vertex_tag::picked,
+                           vertex_field::tag, first),
+              0);
     EXPECT_NE(append_instance(s, 0, 2, 0, 0, 0), 0);
     select_instance(s, 1);
 };
@@ -290,8 +294,10 @@ TEST(CellSessions, ChangeCellOfTheSelectedInstances) {
     const FillStore top = [](ObjectStore& s) {
         EXPECT_NE(append_instance(s, 0, 1, 0, 0, 3), 0);
         select_instance(s, 1);
-        s.put_instance(s.get_instance(0, instance_field::tag, 1) | instance_tag::outline_only, 0,
-                       instance_field::tag, 1);
+        EXPECT_NE(
+            s.put_instance(s.get_instance(0, instance_field::tag, 1) | instance_tag::outline_only,
+                           0, instance_field::tag, 1),
+            0);
         EXPECT_NE(append_instance(s, 0, 1, 50, 0, 0), 0);
     };
     write_drawing_folder({{"LEAF", 1, leaf}, {"LEAF2", 1, leaf}, {"TOP", 2, top}});
@@ -299,9 +305,10 @@ TEST(CellSessions, ChangeCellOfTheSelectedInstances) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
                   EXPECT_NE(append_instance(s, 0, 2, 0, 0, 3), 0);
-                  s.put_instance(
-                      s.get_instance(0, instance_field::tag, 1) | instance_tag::outline_only, 0,
-                      instance_field::tag, 1);
+                  EXPECT_NE(s.put_instance(s.get_instance(0, instance_field::tag, 1) |
+                                               instance_tag::outline_only,
+                                           0, instance_field::tag, 1),
+                            0);
                   EXPECT_NE(append_instance(s, 0, 1, 50, 0, 0), 0);
               }));
 }

@@ -14,10 +14,10 @@ using ::zota::test::read_file;
 using ::zota::test::ScratchDir;
 
 void set_box_flags(ObjectStore& s, int n, std::int32_t bits) {
-    s.put_box(s.get_box(box_field::flags, n) | bits, box_field::flags, n);
+    EXPECT_TRUE(s.put_box(s.get_box(box_field::flags, n) | bits, box_field::flags, n));
 }
 void set_path_flags(ObjectStore& s, int n, std::int32_t bits) {
-    s.put_path(s.get_path(path_field::flags, n) | bits, path_field::flags, n);
+    EXPECT_TRUE(s.put_path(s.get_path(path_field::flags, n) | bits, path_field::flags, n));
 }
 
 const std::vector<WorldPoint> bend = {{0, 0}, {100, 0}, {100, 100}};
@@ -38,7 +38,7 @@ TEST(EditorChange, LayerMovesWhollySelectedBoxesAndSelectedPathsOnEveryLayer) {
               // A text keeps its orientation.
               const int text = append_text(s, 2, {0, 0}, "TEXT", 30, 5);
               const int first = s.get_path(path_field::first_vertex, text);
-              s.put_vertex(s.get_vertex(0, first) | vertex_tag::picked, 0, first);
+              EXPECT_TRUE(s.put_vertex(s.get_vertex(0, first) | vertex_tag::picked, 0, first));
               set_path_flags(s, text, path_flags::selected);
               put_path(s, 3, 0, bend);
           }}});
@@ -48,10 +48,10 @@ TEST(EditorChange, LayerMovesWhollySelectedBoxesAndSelectedPathsOnEveryLayer) {
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     const FillStore expected([](ObjectStore& s) {
-        append_box(s, 9, 0, 0, 10, 10);
-        append_box(s, 1, 20, 0, 30, 10);
+        EXPECT_NE(append_box(s, 9, 0, 0, 10, 10), 0);
+        EXPECT_NE(append_box(s, 1, 20, 0, 30, 10), 0);
         put_path(s, 9, 10, bend);
-        append_text(s, 9, {0, 0}, "TEXT", 30, 5);
+        EXPECT_NE(append_text(s, 9, {0, 0}, "TEXT", 30, 5), 0);
         put_path(s, 3, 0, bend);
     });
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(geometry_bytes(expected)));

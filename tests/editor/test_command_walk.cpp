@@ -31,12 +31,12 @@ void write_walk_drawing() {
     write_form({"VMODE=VGA", "HCOPY=zotahcpy -o WALK.PNG"});
     const FillStore top = [](ObjectStore& s) {
         EXPECT_NE(append_box(s, 1, -100, -100, 0, 0), 0);
-        s.put_box(1 | box_flags::edges, box_field::flags, 1);
+        EXPECT_NE(s.put_box(1 | box_flags::edges, box_field::flags, 1), 0);
         EXPECT_NE(append_box(s, 5, 300, 300, 300, 350), 0);  // of no width: "uDup" removes it
         put_path(s, 2, 20, {{0, 50}, {200, 50}, {200, 150}});
         EXPECT_NE(append_text(s, 3, {-200, 100}, "WALK", 30, 0), 0);
         EXPECT_NE(append_instance(s, 0, 2, 100, -100, 0), 0);
-        s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1);
+        EXPECT_NE(s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1), 0);
     };
     write_record_cells({{"TOP", 2, top}, {"LEAF", 1, [](ObjectStore& s) {
                                               EXPECT_NE(append_box(s, 4, 0, 0, 50, 50), 0);
@@ -101,9 +101,12 @@ std::function<void(Editor&)> pick_wire(std::vector<int> vertices) {
     return [vertices](Editor& e) {
         ObjectStore& s = e.store;
         for (int v : vertices)
-            s.put_vertex(s.get_vertex(vertex_field::tag, v) | vertex_tag::picked, vertex_field::tag,
-                         v);
-        s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected, path_field::flags, 1);
+            EXPECT_NE(s.put_vertex(s.get_vertex(vertex_field::tag, v) | vertex_tag::picked,
+                                   vertex_field::tag, v),
+                      0);
+        EXPECT_NE(s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected,
+                             path_field::flags, 1),
+                  0);
         e.selection = s.count_selected();
     };
 }

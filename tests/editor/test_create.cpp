@@ -69,15 +69,15 @@ TEST(PathEnd, IsTheFirstPickedVertexOfTheFirstSelectedPathThatIsNoText) {
         {"picked vertex of a path not marked selected",
          [](ObjectStore& s) {
              put_path(s, 1, 0, {{0, 0}, {10, 0}}, {1});
-             s.put_path(1, path_field::flags, 1);
+             EXPECT_TRUE(s.put_path(1, path_field::flags, 1));
          },
          {0, 0}},
         {"a text's picked reference point",
          [](ObjectStore& s) {
              int t = append_text(s, 1, {0, 0}, "A", 15, 0);
-             s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags,
-                        t);
-             s.put_vertex(t | picked, vertex_field::tag, 1);
+             EXPECT_TRUE(s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
+                                    path_field::flags, t));
+             EXPECT_TRUE(s.put_vertex(t | picked, vertex_field::tag, 1));
          },
          {0, 0}},
         {"selected path without vertices",
@@ -86,9 +86,9 @@ TEST(PathEnd, IsTheFirstPickedVertexOfTheFirstSelectedPathThatIsNoText) {
         {"first picked along the chain, not by number",
          [](ObjectStore& s) {
              put_path(s, 1, 0, {{0, 0}, {10, 0}, {20, 0}}, {1, 2});
-             s.put_vertex(3, vertex_field::next, 1);  // 1 -> 3 -> 2
-             s.put_vertex(2, vertex_field::next, 3);
-             s.put_vertex(0, vertex_field::next, 2);
+             EXPECT_TRUE(s.put_vertex(3, vertex_field::next, 1));  // 1 -> 3 -> 2
+             EXPECT_TRUE(s.put_vertex(2, vertex_field::next, 3));
+             EXPECT_TRUE(s.put_vertex(0, vertex_field::next, 2));
          },
          {3, 1}},
         {"the first path that has one",
@@ -166,7 +166,7 @@ TEST(AddCommand, StoresByThePathEndAndTheObjectKind) {
     };
     for (const Case& c : cases) {
         EditorSession s(std::string("AddCommand.") + c.name);
-        const FillStore leaf = [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); };
+        const FillStore leaf = [](ObjectStore& st) { EXPECT_NE(append_box(st, 4, 0, 0, 5, 5), 0); };
         Editor& e = open_records(s, "", {{"TOP", 2, c.fill}, {"LEAF", 1, leaf}}, [&](Constants& k) {
             k.object_text = c.object;
             k.path_width = 20;
@@ -214,7 +214,7 @@ TEST(AddCommand, FullStoresRefuseWithTheirMessagesAndKeepWhatFits) {
     };
     for (const Case& c : cases) {
         EditorSession s(std::string("AddLimits.") + c.name);
-        const FillStore leaf = [](ObjectStore& st) { append_box(st, 4, 0, 0, 5, 5); };
+        const FillStore leaf = [](ObjectStore& st) { EXPECT_NE(append_box(st, 4, 0, 0, 5, 5), 0); };
         Editor& e = open_records(s, "", {{"TOP", 2, {}}, {"LEAF", 1, leaf}},
                                  [&](Constants& k) { k.object_text = c.object; });
         c.fill_up(e.store);
@@ -273,9 +273,9 @@ TEST(AddCommand, WrongRankPlacesNothing) {
 // Before every text case: A (size 45, orientation 1, layer 2) at (100, 0), B on layer 9,
 // which is not open, at (0, 100), C at (50, 50).
 void texts_a_b_c(ObjectStore& s) {
-    append_text(s, 2, {100, 0}, "OLD TEXT", 45, 1);
-    append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
-    append_text(s, 1, {50, 50}, "C", 15, 0);
+    EXPECT_NE(append_text(s, 2, {100, 0}, "OLD TEXT", 45, 1), 0);
+    EXPECT_NE(append_text(s, 9, {0, 100}, "CLOSED", 15, 0), 0);
+    EXPECT_NE(append_text(s, 1, {50, 50}, "C", 15, 0), 0);
 }
 
 // Runs "Text" at `at` (basic units, a multiple of 10) with the keys `keys` answering "Text:"
@@ -312,10 +312,13 @@ TEST(TextCommand, NewTextsTakeTheTextLayerAndTheRoundedSize) {
         const std::string name = std::to_string(c.text_size) + " " + c.keys;
         const std::string expected = geometry_text(geometry_bytes([&](ObjectStore& s) {
             texts_a_b_c(s);
-            if (c.characters)
-                append_text(s, 7,
-                            {static_cast<std::int32_t>(c.at.x), static_cast<std::int32_t>(c.at.y)},
-                            c.characters, c.size, 0);
+            if (c.characters) {
+                EXPECT_NE(append_text(s, 7,
+                                      {static_cast<std::int32_t>(c.at.x),
+                                       static_cast<std::int32_t>(c.at.y)},
+                                      c.characters, c.size, 0),
+                          0);
+            }
         }));
         EXPECT_EQ(text_command(name, c.text_size, c.keys, c.at), expected) << name;
     }
@@ -338,9 +341,11 @@ TEST(TextCommand, EditedTextsKeepTheirSizeLayerAndOrientationOrAreDeleted) {
     for (const Case& c : cases) {
         const std::string expected = geometry_text(geometry_bytes([&](ObjectStore& s) {
             if (c.untouched) return texts_a_b_c(s);
-            append_text(s, 9, {0, 100}, "CLOSED", 15, 0);
-            append_text(s, 1, {50, 50}, "C", 15, 0);
-            if (c.characters) append_text(s, 2, {100, 0}, c.characters, 45, 1);
+            EXPECT_NE(append_text(s, 9, {0, 100}, "CLOSED", 15, 0), 0);
+            EXPECT_NE(append_text(s, 1, {50, 50}, "C", 15, 0), 0);
+            if (c.characters) {
+                EXPECT_NE(append_text(s, 2, {100, 0}, c.characters, 45, 1), 0);
+            }
         }));
         EXPECT_EQ(text_command(c.name, 15, c.keys, {100, 0}), expected) << c.name;
     }
@@ -350,9 +355,10 @@ TEST(TextCommand, CharactersComeBackFromTheCharacterVerticesUpToTheFirstZero) {
     ObjectStore store;
     store.start_cell();
     const std::string forty(40, 'Z');
-    append_text(store, 1, {0, 0}, "ABCDEFGHI", 15, 0);  // a reference and two character vertices
-    append_text(store, 1, {0, 0}, forty, 15, 0);
-    append_box(store, 1, 0, 0, 1, 1);
+    EXPECT_NE(append_text(store, 1, {0, 0}, "ABCDEFGHI", 15, 0),
+              0);  // a reference and two character vertices
+    EXPECT_NE(append_text(store, 1, {0, 0}, forty, 15, 0), 0);
+    EXPECT_NE(append_box(store, 1, 0, 0, 1, 1), 0);
     EXPECT_EQ(store.count_vertices(1), 3);
     EXPECT_EQ(store.count_vertices(2), 6);
     EXPECT_EQ(text_characters(store, 1), "ABCDEFGHI");
@@ -401,17 +407,19 @@ TEST(Snap, BacksUpTheCellThenMovesOnlyTheSelectedCoordinates) {
     // corners swap and the selection goes with them. Box 2: not selected. Path 1: vertices 1
     // and 3 picked. The text's reference point is picked. Instance 1 is selected.
     const FillStore before = [](ObjectStore& s) {
-        append_box(s, 1, 14, 14, 17, 26);
-        s.put_box(1 | box_flags::edge_left | box_flags::edge_top, box_field::flags, 1);
-        s.put_box(24, box_field::left, 1);
-        append_box(s, 1, 14, 15, -15, -14);
+        EXPECT_NE(append_box(s, 1, 14, 14, 17, 26), 0);
+        EXPECT_TRUE(s.put_box(1 | box_flags::edge_left | box_flags::edge_top, box_field::flags, 1));
+        EXPECT_TRUE(s.put_box(24, box_field::left, 1));
+        EXPECT_NE(append_box(s, 1, 14, 15, -15, -14), 0);
         put_path(s, 2, 20, {{14, 15}, {14, 15}, {-15, -16}}, {0, 2});
         int t = append_text(s, 3, {25, 25}, "TEXT", 15, 0);
-        s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t);
-        s.put_vertex(t | picked, vertex_field::tag, s.get_path(path_field::first_vertex, t));
-        append_instance(s, 0, 2, 15, -15, 0);
-        s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1);
-        append_instance(s, 0, 2, 15, -15, 0);
+        EXPECT_TRUE(s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
+                               path_field::flags, t));
+        EXPECT_TRUE(
+            s.put_vertex(t | picked, vertex_field::tag, s.get_path(path_field::first_vertex, t)));
+        EXPECT_NE(append_instance(s, 0, 2, 15, -15, 0), 0);
+        EXPECT_TRUE(s.put_instance(2 | instance_tag::selected, 0, instance_field::tag, 1));
+        EXPECT_NE(append_instance(s, 0, 2, 15, -15, 0), 0);
     };
     EditorSession s("Snap.selected");
     Editor& e = open_records(s, "", {{"TOP", 2, before}, {"LEAF", 1, {}}});
@@ -437,10 +445,11 @@ TEST(Snap, BacksUpTheCellThenMovesOnlyTheSelectedCoordinates) {
 
 TEST(Snap, NothingMovesWhenItsBackupCannotBeWritten) {
     EditorSession s("Snap.no_backup");
-    Editor& e = open_records(s, "", {{"CELLA", 1, [](ObjectStore& st) {
-                                          append_box(st, 1, 14, 14, 37, 26);
-                                          st.put_box(1 | box_flags::edges, box_field::flags, 1);
-                                      }}});
+    Editor& e = open_records(
+        s, "", {{"CELLA", 1, [](ObjectStore& st) {
+                     EXPECT_NE(append_box(st, 1, 14, 14, 37, 26), 0);
+                     EXPECT_TRUE(st.put_box(1 | box_flags::edges, box_field::flags, 1));
+                 }}});
     // A folder where the backup's geometry file would go.
     std::filesystem::create_directories("DSSBKUP.BP5/in_the_way");
     const std::string before = geometry_records(e.store);

@@ -67,14 +67,14 @@ TEST(CreateSessions, BoxWirePolygonAndTextsAreSavedAsDrawn) {
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string expected = geometry_bytes([](ObjectStore& s) {
-        append_box(s, 2, 0, -50, 100, 0);
-        append_box(s, 2, 20, 10, 100, 80);
+        EXPECT_NE(append_box(s, 2, 0, -50, 100, 0), 0);
+        EXPECT_NE(append_box(s, 2, 20, 10, 100, 80), 0);
         const IntPoint wire[] = {{-400, -300}, {-100, -300}, {-100, -100}};
-        append_path(s, 2, 20, wire, 3);
+        EXPECT_NE(append_path(s, 2, 20, wire, 3), 0);
         const IntPoint polygon[] = {{200, 0}, {300, 0}, {300, 100}, {200, 0}};
-        append_path(s, 2, 0, polygon, 4);
-        append_text(s, 1, {-300, 200}, "ABCDEFGHI", 15, 0);
-        append_text(s, 1, {-300, 100}, forty, 15, 0);
+        EXPECT_NE(append_path(s, 2, 0, polygon, 4), 0);
+        EXPECT_NE(append_text(s, 1, {-300, 200}, "ABCDEFGHI", 15, 0), 0);
+        EXPECT_NE(append_text(s, 1, {-300, 100}, forty, 15, 0), 0);
     });
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected));
     EXPECT_EQ(read_file("CELLA.BP5"), expected);
@@ -85,9 +85,9 @@ TEST(CreateSessions, BoxWirePolygonAndTextsAreSavedAsDrawn) {
 TEST(CreateSessions, TextsEditedAndDeletedAtTheirReferencePoints) {
     ScratchDir dir;
     write_drawing_folder({{"CELLA", 1, [](ObjectStore& s) {
-                               append_text(s, 1, {100, 0}, "FIRST", 30, 0);
-                               append_text(s, 4, {0, 100}, "SECOND", 15, 0);
-                               append_text(s, 1, {-100, -100}, "THIRD", 15, 0);
+                               EXPECT_NE(append_text(s, 1, {100, 0}, "FIRST", 30, 0), 0);
+                               EXPECT_NE(append_text(s, 4, {0, 100}, "SECOND", 15, 0), 0);
+                               EXPECT_NE(append_text(s, 1, {-100, -100}, "THIRD", 15, 0), 0);
                            }}});
     const std::string script = drawing_menu(32) + click(100, 0) + answer("Edited") + click(0, 100) +
                                "key Del\nkey Enter\nwait 1\n";
@@ -95,26 +95,26 @@ TEST(CreateSessions, TextsEditedAndDeletedAtTheirReferencePoints) {
     ASSERT_EQ(r.status, 0) << r.output;
     // The edited text keeps its size and goes to the end; the emptied one is gone.
     EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes([](ObjectStore& s) {
-                  append_text(s, 1, {-100, -100}, "THIRD", 15, 0);
-                  append_text(s, 1, {100, 0}, "Edited", 30, 0);
+                  EXPECT_NE(append_text(s, 1, {-100, -100}, "THIRD", 15, 0), 0);
+                  EXPECT_NE(append_text(s, 1, {100, 0}, "Edited", 30, 0), 0);
               }));
 }
 
 TEST(CreateSessions, InstancesPlacedWithTheMouseAndTypedPointsAndNotOfEqualRank) {
     ScratchDir dir;
     write_drawing_folder(
-        {{"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 20); }},
+        {{"LEAF", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 40, 20), 0); }},
          {"PEER", 2, {}},
-         {"TOP", 2, [](ObjectStore& s) { append_instance(s, 0, 1, -300, 200, 0); }}});
+         {"TOP", 2, [](ObjectStore& s) { EXPECT_NE(append_instance(s, 0, 1, -300, 200, 0), 0); }}});
     const std::string script = drawing_menu(31) + answer("leaf") + drawing_menu(33) +
                                click(100, 100) + typed("-20", "-10") + drawing_menu(31) +
                                answer("peer") + click(0, 0);
     ::zota::test::RunResult r = run_zota(script, "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
-                  append_instance(s, 0, 1, -300, 200, 0);
-                  append_instance(s, 0, 1, 100, 100, 0);
-                  append_instance(s, 0, 1, -200, -100, 0);
+                  EXPECT_NE(append_instance(s, 0, 1, -300, 200, 0), 0);
+                  EXPECT_NE(append_instance(s, 0, 1, 100, 100, 0), 0);
+                  EXPECT_NE(append_instance(s, 0, 1, -200, -100, 0), 0);
               }));
 }
 
@@ -124,7 +124,7 @@ TEST(CreateSessions, VertexInsertedAfterAPickedMiddleVertex) {
     // opens; "Add" puts the new vertex between it and its successor, then the next one between
     // the new vertex and that successor.
     write_drawing_folder({{"CELLA", 1, [](ObjectStore& s) {
-                               append_box(s, 5, -200, -150, -100, -50);
+                               EXPECT_NE(append_box(s, 5, -200, -150, -100, -50), 0);
                                put_path(s, 3, 20, {{-300, 0}, {0, 0}, {0, 300}}, {1});
                            }}});
     const std::string script = drawing_menu(33) + click(200, -100) + typed("15", "15") +
@@ -132,13 +132,13 @@ TEST(CreateSessions, VertexInsertedAfterAPickedMiddleVertex) {
     ::zota::test::RunResult r = run_zota(script, "CELLA");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(read_file("CELLA.BP5"), geometry_bytes([](ObjectStore& s) {
-                  append_box(s, 5, -200, -150, -100, -50);
+                  EXPECT_NE(append_box(s, 5, -200, -150, -100, -50), 0);
                   // Vertices in the order stored, linked 1, 2, 4, 5, 3.
                   put_path(s, 3, 20, {{-300, 0}, {0, 0}, {0, 300}, {200, -100}, {150, 150}});
-                  s.put_vertex(4, vertex_field::next, 2);
-                  s.put_vertex(5, vertex_field::next, 4);
-                  s.put_vertex(3, vertex_field::next, 5);
-                  s.put_vertex(0, vertex_field::next, 3);
+                  EXPECT_TRUE(s.put_vertex(4, vertex_field::next, 2));
+                  EXPECT_TRUE(s.put_vertex(5, vertex_field::next, 4));
+                  EXPECT_TRUE(s.put_vertex(3, vertex_field::next, 5));
+                  EXPECT_TRUE(s.put_vertex(0, vertex_field::next, 3));
               }));
     // The picked vertex's diamond, the wire's picked stretch, and the rubber lines from the
     // end and to its successor.
@@ -149,21 +149,21 @@ TEST(CreateSessions, SnapAtTenAndUndoWithDGivesTheCellBack) {
     // Marks set in the files: the left and top edges of box 1, vertices 1 and 2 of the wire,
     // the instance. Box 2 and vertex 3 are not selected.
     const FillStore marked = [](ObjectStore& s) {
-        append_box(s, 1, 14, 14, 37, 26);
-        s.put_box(1 | box_flags::edge_left | box_flags::edge_top, box_field::flags, 1);
-        append_box(s, 2, 14, 15, 16, 17);
+        EXPECT_NE(append_box(s, 1, 14, 14, 37, 26), 0);
+        EXPECT_TRUE(s.put_box(1 | box_flags::edge_left | box_flags::edge_top, box_field::flags, 1));
+        EXPECT_NE(append_box(s, 2, 14, 15, 16, 17), 0);
         put_path(s, 2, 20, {{14, 15}, {-15, 26}, {-14, -16}}, {0, 1});
-        append_instance(s, 0, 1, 15, -25, 0);
-        s.put_instance(1 | instance_tag::selected, 0, instance_field::tag, 1);
+        EXPECT_NE(append_instance(s, 0, 1, 15, -25, 0), 0);
+        EXPECT_TRUE(s.put_instance(1 | instance_tag::selected, 0, instance_field::tag, 1));
     };
     const std::string original = geometry_bytes([](ObjectStore& s) {
-        append_box(s, 1, 14, 14, 37, 26);
-        append_box(s, 2, 14, 15, 16, 17);
+        EXPECT_NE(append_box(s, 1, 14, 14, 37, 26), 0);
+        EXPECT_NE(append_box(s, 2, 14, 15, 16, 17), 0);
         const IntPoint wire[] = {{14, 15}, {-15, 26}, {-14, -16}};
-        append_path(s, 2, 20, wire, 3);
+        EXPECT_NE(append_path(s, 2, 20, wire, 3), 0);
     });
     const std::string original_instances =
-        instance_bytes([](ObjectStore& s) { append_instance(s, 0, 1, 15, -25, 0); });
+        instance_bytes([](ObjectStore& s) { EXPECT_NE(append_instance(s, 0, 1, 15, -25, 0), 0); });
     const std::string snap = switch_menu() + drawing_menu(52) + answer("1");
     {
         ScratchDir dir("CreateSessions.snap");
@@ -171,13 +171,14 @@ TEST(CreateSessions, SnapAtTenAndUndoWithDGivesTheCellBack) {
         ::zota::test::RunResult r = run_zota(snap, "TOP");
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes([](ObjectStore& s) {
-                      append_box(s, 1, 10, 14, 37, 30);
-                      append_box(s, 2, 14, 15, 16, 17);
+                      EXPECT_NE(append_box(s, 1, 10, 14, 37, 30), 0);
+                      EXPECT_NE(append_box(s, 2, 14, 15, 16, 17), 0);
                       const IntPoint wire[] = {{10, 20}, {-20, 30}, {-14, -16}};
-                      append_path(s, 2, 20, wire, 3);
+                      EXPECT_NE(append_path(s, 2, 20, wire, 3), 0);
                   }));
-        EXPECT_EQ(read_file("TOP.CL5"),
-                  instance_bytes([](ObjectStore& s) { append_instance(s, 0, 1, 20, -30, 0); }));
+        EXPECT_EQ(read_file("TOP.CL5"), instance_bytes([](ObjectStore& s) {
+                      EXPECT_NE(append_instance(s, 0, 1, 20, -30, 0), 0);
+                  }));
     }
     {
         ScratchDir dir("CreateSessions.snap_undone");

@@ -26,7 +26,7 @@ using Build = std::function<void(ObjectStore&, bool marked)>;
 void box_with(ObjectStore& s, int layer, std::int32_t l, std::int32_t b, std::int32_t r,
               std::int32_t t, std::uint16_t edges) {
     const int n = append_box(s, layer, l, b, r, t);
-    s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n);
+    EXPECT_TRUE(s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n));
 }
 
 struct Case {
@@ -40,8 +40,9 @@ struct Case {
 // The cell has the rank of its case; a rank-2 cell places LEAF (cell 1).
 void write_case(const Case& c) {
     write_form({"VMODE=VGA"});
-    write_record_cells({{"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); }},
-                        {"CELLA", c.rank, [&c](ObjectStore& s) { c.before(s, true); }}});
+    write_record_cells(
+        {{"LEAF", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 5, 5), 0); }},
+         {"CELLA", c.rank, [&c](ObjectStore& s) { c.before(s, true); }}});
 }
 
 TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCell) {
@@ -81,8 +82,8 @@ TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCe
              box_with(s, 2, 40, 0, 50, 10, 0);
          },
          [&](ObjectStore& s) {
-             append_box(s, 1, 0, 0, 10, 10);
-             append_box(s, 2, 40, 0, 50, 10);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 2, 40, 0, 50, 10), 0);
          },
          ""},
         {"layers outside the Open set protect boxes, wires and texts", 1,
@@ -93,24 +94,25 @@ TEST(EditorDelete, DeletesWhatIsSelectedOnSelectableLayersAndKeepsABackupOfTheCe
              put_text(s, 7, {0, 0}, "T", 15, m);
          },
          [&](ObjectStore& s) {
-             append_box(s, 7, 0, 0, 10, 10);
+             EXPECT_NE(append_box(s, 7, 0, 0, 10, 10), 0);
              put_path(s, 7, 10, bend);
              put_text(s, 7, {0, 0}, "T", 15);
          },
          drawing_menu(30) + "line 1-5\n"},
         {"selected instances of a rank-2 cell go, the others keep their order", 2,
          [&](ObjectStore& s, bool m) {
-             append_instance(s, 0, 1, 0, 0, 0);
-             append_instance(s, 0, 1, 10, 0, 0);
-             append_instance(s, 0, 1, 20, 0, 0);
-             append_instance(s, 0, 1, 30, 0, 0);
+             EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 10, 0, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 20, 0, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 30, 0, 0), 0);
              if (!m) return;
              for (int n : {2, 4})
-                 s.put_instance(s.get_instance(0, 0, n) | instance_tag::selected, 0, 0, n);
+                 EXPECT_TRUE(
+                     s.put_instance(s.get_instance(0, 0, n) | instance_tag::selected, 0, 0, n));
          },
          [&](ObjectStore& s) {
-             append_instance(s, 0, 1, 0, 0, 0);
-             append_instance(s, 0, 1, 20, 0, 0);
+             EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 20, 0, 0), 0);
          },
          ""},
     };
@@ -139,9 +141,11 @@ TEST(EditorDelete, UndoWithDGivesBackTheBackupExactly) {
                      box_with(s, 1, 0, 0, 10, 10, m ? box_flags::edges : 0);
                      put_path(s, 1, 10, {{0, 0}, {100, 0}, {100, 100}}, m ? Picks{1} : Picks{});
                      put_text(s, 2, {5, 5}, "TEXT", 30, m);
-                     append_instance(s, 0, 1, 40, 40, 0);
-                     if (m)
-                         s.put_instance(s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1);
+                     EXPECT_NE(append_instance(s, 0, 1, 40, 40, 0), 0);
+                     if (m) {
+                         EXPECT_TRUE(s.put_instance(
+                             s.get_instance(0, 0, 1) | instance_tag::selected, 0, 0, 1));
+                     }
                  },
                  nullptr, ""};
     write_case(c);

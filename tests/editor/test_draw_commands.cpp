@@ -31,7 +31,7 @@ int dots(const DrawFixture& f) {
 
 TEST(DotGrid, GridTogglesTheDotsWithXorAndKeepsTheFourPixelRule) {
     DrawFixture f;
-    append_box(f.e->store, 1, -100, -100, 100, 100);
+    EXPECT_NE(append_box(f.e->store, 1, -100, -100, 100, 100), 0);
     f.open(f.save("CELL", 1));
     f.e->constants.dot_grids[0] = 50;
     f.draw();
@@ -99,14 +99,14 @@ TEST(DotGrid, DotGridSpacingChangesReplaceTheDotsOnTheScreen) {
 TEST(LayerSequences, DrawLayersOfViewOrOneLayerAlone) {
     DrawFixture f;
     ObjectStore& s = f.e->store;
-    append_box(s, 3, 0, 0, 20, 20);
+    EXPECT_NE(append_box(s, 3, 0, 0, 20, 20), 0);
     const int leaf = f.save("LEAF", 1);
     const int outline_only = append_instance(s, 0, leaf, 100, 0, 0);
     s.instance_ref(0, outline_only)
         .set_tag(s.instance_ref(0, outline_only).tag() | instance_tag::outline_only);
-    append_instance(s, 0, leaf, 200, 0, 0);
-    append_box(s, 1, -100, 0, -80, 20);
-    append_box(s, 2, -50, 0, -30, 20);
+    EXPECT_NE(append_instance(s, 0, leaf, 200, 0, 0), 0);
+    EXPECT_NE(append_box(s, 1, -100, 0, -80, 20), 0);
+    EXPECT_NE(append_box(s, 2, -50, 0, -30, 20), 0);
     f.open(f.save("TOP", 2));
     f.e->view_layers = parse_layer_list("1 3");
     normalise_view(f.e->view, f.e->geometry, f.e->constants.drawing_resolution);

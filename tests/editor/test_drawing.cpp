@@ -139,7 +139,7 @@ TEST(Drawing, DetailLimitRejectsSmallBoxesBeforeMarking) {
     for (const Case& c : cases) {
         DrawFixture f;
         const std::int32_t x = c.in_window ? 0 : 20000;
-        append_box(f.e->store, 1, x, 0, x + c.width, c.height);
+        EXPECT_NE(append_box(f.e->store, 1, x, 0, x + c.width, c.height), 0);
         f.open(f.save("LEAF", 1));
         f.unit_view(16000);
         EXPECT_EQ(f.e->view.detail_limit, 16);
@@ -155,11 +155,11 @@ TEST(Drawing, PlacementsComposeThroughTheHierarchy) {
     DrawFixture f;
     ObjectStore& s = f.e->store;
     f.e->constants.fill_pattern[0] = 13;
-    append_box(s, 1, 0, 0, 10, 20);
+    EXPECT_NE(append_box(s, 1, 0, 0, 10, 20), 0);
     const int leaf = f.save("LEAF", 1);
-    append_instance(s, 0, leaf, 100, 0, 0);
+    EXPECT_NE(append_instance(s, 0, leaf, 100, 0, 0), 0);
     const int mid = f.save("MID", 2);
-    append_instance(s, 0, mid, 150, -150, 1);
+    EXPECT_NE(append_instance(s, 0, mid, 150, -150, 1), 0);
     f.open(f.save("TOP", 3));
     f.draw();
     // In MID the box is (100..110, 0..20); a quarter turn makes it (-20..0, 100..110), and
@@ -180,7 +180,7 @@ TEST(Drawing, ClosedPolygonsAreFilledAndOpenOnesNot) {
         DrawFixture f;
         f.e->constants.fill_pattern[0] = 13;
         const IntPoint points[] = {{-100, -100}, {100, -100}, {0, 100}, c.last};
-        append_path(f.e->store, 1, 0, points, 4);
+        EXPECT_NE(append_path(f.e->store, 1, 0, points, 4), 0);
         f.open(f.save("POLY", 1));
         f.draw();
         EXPECT_EQ(DrawFixture::at(0, 0) != 0, c.filled) << c.last.x;
@@ -193,7 +193,7 @@ TEST(Drawing, WireEndsAreFlushOrExtended) {
     for (const std::int32_t width : {40, -40}) {
         DrawFixture f;
         const IntPoint points[] = {{-100, 0}, {100, 0}};
-        append_path(f.e->store, 1, width, points, 2);
+        EXPECT_NE(append_path(f.e->store, 1, width, points, 2), 0);
         f.open(f.save("WIRE", 1));
         f.draw();
         EXPECT_NE(DrawFixture::at(-100, 20), 0) << width;
@@ -213,7 +213,7 @@ TEST(Drawing, SmallTextSizesAreStoredBackWhenDrawn) {
     for (const Case c : {Case{1, 10, 15}, Case{2, 10, 10}, Case{1, 30, 30}, Case{1, -20, 15}}) {
         DrawFixture f;
         f.e->view_layers = parse_layer_list("1");
-        append_text(f.e->store, c.layer, {0, 0}, "AB", c.size, 0);
+        EXPECT_NE(append_text(f.e->store, c.layer, {0, 0}, "AB", c.size, 0), 0);
         f.open(f.save("TEXT", 1));
         f.draw();
         EXPECT_EQ(f.e->store.path_ref(1).width(), c.after) << c.layer << " " << c.size;
@@ -223,7 +223,7 @@ TEST(Drawing, SmallTextSizesAreStoredBackWhenDrawn) {
 // Glyph polygons land where the drawing puts them: size x grid / 15 plus the advance, turned.
 TEST(Drawing, TextGlyphWalkGivesThePlacedPolygons) {
     DrawFixture f;
-    append_text(f.e->store, 1, {1000, 2000}, "II", 30, 1);
+    EXPECT_NE(append_text(f.e->store, 1, {1000, 2000}, "II", 30, 1), 0);
     f.open(f.save("TEXT", 1));
     std::vector<std::vector<IntPoint>> polygons;
     ASSERT_TRUE(walk_text_glyphs(*f.e, 1, [&](const IntPoint* p, int n) {
@@ -254,7 +254,7 @@ TEST(Drawing, TextGlyphWalkGivesThePlacedPolygons) {
 TEST(Drawing, InstanceOutlinesAndHighlights) {
     DrawFixture f;
     ObjectStore& s = f.e->store;
-    append_box(s, 1, 0, 0, 40, 40);
+    EXPECT_NE(append_box(s, 1, 0, 0, 40, 40), 0);
     const int leaf = f.save("LEAF", 1);
     const int a = append_instance(s, 0, leaf, -200, 0, 0);
     const int b = append_instance(s, 0, leaf, -100, 0, 0);
@@ -290,13 +290,13 @@ TEST(Drawing, InstanceOutlinesAndHighlights) {
 TEST(Drawing, WrongRankIsShownAndTheRestIsDrawn) {
     DrawFixture f;
     ObjectStore& s = f.e->store;
-    append_box(s, 1, 0, 0, 40, 40);
+    EXPECT_NE(append_box(s, 1, 0, 0, 40, 40), 0);
     const int leaf = f.save("LEAF", 1);
-    append_instance(s, 0, leaf, 0, 0, 0);
+    EXPECT_NE(append_instance(s, 0, leaf, 0, 0, 0), 0);
     const int same = f.save("SAME", 2);
-    append_instance(s, 0, same, -100, 0, 0);  // rank 2 in rank 2
-    append_instance(s, 0, leaf, 100, 0, 0);
-    append_box(s, 2, -200, -100, -150, -50);
+    EXPECT_NE(append_instance(s, 0, same, -100, 0, 0), 0);  // rank 2 in rank 2
+    EXPECT_NE(append_instance(s, 0, leaf, 100, 0, 0), 0);
+    EXPECT_NE(append_box(s, 2, -200, -100, -150, -50), 0);
     f.open(f.save("TOP", 2));
     f.draw();
     EXPECT_EQ(DrawFixture::at(-90, 10), 0);
@@ -318,11 +318,11 @@ TEST(Drawing, EscapeOutlinesTheRemainingInstancesAndStillDrawsOwnObjects) {
     DrawFixture f("wait 3\ntype q\nkey Esc\nwait 1000000000\n");
     ObjectStore& s = f.e->store;
     f.e->constants.fill_pattern[0] = 13;
-    append_box(s, 1, 0, 0, 8, 8);
+    EXPECT_NE(append_box(s, 1, 0, 0, 8, 8), 0);
     const int leaf = f.save("LEAF", 1);
     for (int n = 0; n < 2000; ++n)
-        append_instance(s, 0, leaf, -250 + (n % 50) * 10, 200 - (n / 50) * 10, 0);
-    append_box(s, 2, -250, -220, 250, -200);
+        EXPECT_NE(append_instance(s, 0, leaf, -250 + (n % 50) * 10, 200 - (n / 50) * 10, 0), 0);
+    EXPECT_NE(append_box(s, 2, -250, -220, 250, -200), 0);
     f.open(f.save("TOP", 2));
     f.draw();
     EXPECT_FALSE(drawing_aborted(*f.e));                          // cleared before the own objects
@@ -348,14 +348,14 @@ namespace {
 TEST(Drawing, ARedrawReadsEachFileOnceAndTheNextReadsNone) {
     DrawFixture f;
     ObjectStore& s = f.e->store;
-    append_box(s, 1, 0, 0, 40, 40);
+    EXPECT_NE(append_box(s, 1, 0, 0, 40, 40), 0);
     const int leaf = f.save("LEAF", 1);
-    append_instance(s, 0, leaf, 0, 0, 0);
-    append_instance(s, 0, leaf, 50, 0, 0);
+    EXPECT_NE(append_instance(s, 0, leaf, 0, 0, 0), 0);
+    EXPECT_NE(append_instance(s, 0, leaf, 50, 0, 0), 0);
     const int mid = f.save("MID", 2);
     for (int n = 0; n < 3; ++n)
-        append_instance(s, 0, mid, -200 + n * 120, 0, 0);
-    append_box(s, 2, -200, -100, 200, -80);
+        EXPECT_NE(append_instance(s, 0, mid, -200 + n * 120, 0, 0), 0);
+    EXPECT_NE(append_box(s, 2, -200, -100, 200, -80), 0);
     const int top = f.save("TOP", 3);
     CellFileCache& cache = f.e->files.cache;
     cache.clear();  // as at a start of the program: the files were written by another run
@@ -369,7 +369,7 @@ TEST(Drawing, ARedrawReadsEachFileOnceAndTheNextReadsNone) {
     EXPECT_EQ(f.e->files.state.resident_cell, f.e->active_cell);
 
     // An edit of the active cell is parked with the drawing and comes back from memory.
-    append_box(s, 3, 100, 100, 120, 120);
+    EXPECT_NE(append_box(s, 3, 100, 100, 120, 120), 0);
     f.draw();
     EXPECT_EQ(cache.files_read - opened, 3);
     EXPECT_EQ(s.box_count, 2);
@@ -380,8 +380,8 @@ TEST(Drawing, ARedrawReadsEachFileOnceAndTheNextReadsNone) {
         ObjectStore other;
         CellDirectory directory;
         CellFiles files(other, directory);
-        directory.add_entry("LEAF", 1);
-        append_box(other, 1, 10, 10, 30, 30);
+        EXPECT_NE(directory.add_entry("LEAF", 1), 0);
+        EXPECT_NE(append_box(other, 1, 10, 10, 30, 30), 0);
         ASSERT_EQ(files.save_geometry(1), 0);
     }
     f.draw();

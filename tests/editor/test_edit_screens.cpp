@@ -24,20 +24,20 @@ TEST(EditScreens, SelectionAndWindowMoveOutline) {
     write_built_drawing({
         {"PART", 1,
          [](ObjectStore& s) {
-             append_box(s, 2, 0, 0, 80, 60);
-             append_box(s, 3, 20, 20, 60, 100);
+             EXPECT_NE(append_box(s, 2, 0, 0, 80, 60), 0);
+             EXPECT_NE(append_box(s, 3, 20, 20, 60, 100), 0);
          }},
         {"SCREEN", 2,
          [](ObjectStore& s) {
-             append_box(s, 1, -300, -200, -100, -50);
-             append_box(s, 5, -250, 0, -150, 150);
+             EXPECT_NE(append_box(s, 1, -300, -200, -100, -50), 0);
+             EXPECT_NE(append_box(s, 5, -250, 0, -150, 150), 0);
              const IntPoint wire[] = {{-50, -250}, {100, -250}, {100, -150}, {250, -150}};
-             append_path(s, 4, 10, wire, 4);
+             EXPECT_NE(append_path(s, 4, 10, wire, 4), 0);
              const IntPoint triangle[] = {{-400, 200}, {-300, 200}, {-350, 300}, {-400, 200}};
-             append_path(s, 6, 0, triangle, 4);
-             append_text(s, 1, {150, 250}, "SELECT", 45, 0);
-             append_instance(s, 0, 1, 150, -50, 0);
-             append_instance(s, 0, 1, 300, 100, 0);
+             EXPECT_NE(append_path(s, 6, 0, triangle, 4), 0);
+             EXPECT_NE(append_text(s, 1, {150, 250}, "SELECT", 45, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 150, -50, 0), 0);
+             EXPECT_NE(append_instance(s, 0, 1, 300, 100, 0), 0);
          }},
     });
     const std::string selection =

@@ -36,8 +36,8 @@ TEST(EditSessions, SelectMoveAndCopyWithTheMouseAndTypedCoordinates) {
     ScratchDir dir;
     write_edit_settings();
     write_built_drawing({{"CELLA", 1, [](ObjectStore& s) {
-                              append_box(s, 1, 0, 0, 100, 50);
-                              append_path(s, 1, 10, wire, 3);
+                              EXPECT_NE(append_box(s, 1, 0, 0, 100, 50), 0);
+                              EXPECT_NE(append_path(s, 1, 10, wire, 3), 0);
                           }}});
     const std::string script = "pointer 320 240\nwait 1\n" + click(-10, -10) + click(20, 60) +
                                drawing_menu(47) + click(0, 0) + click(30, 20) + drawing_menu(43) +
@@ -49,9 +49,9 @@ TEST(EditSessions, SelectMoveAndCopyWithTheMouseAndTypedCoordinates) {
     ASSERT_EQ(r.status, 0) << r.output;
     const IntPoint moved[] = {{50, 90}, {150, 90}, {150, 190}};
     const std::string expected = expected_geometry([&](ObjectStore& s) {
-        append_box(s, 1, 30, 20, 100, 70);
-        append_box(s, 1, 230, 20, 300, 70);
-        append_path(s, 1, 10, moved, 3);
+        EXPECT_NE(append_box(s, 1, 30, 20, 100, 70), 0);
+        EXPECT_NE(append_box(s, 1, 230, 20, 300, 70), 0);
+        EXPECT_NE(append_path(s, 1, 10, moved, 3), 0);
     });
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), geometry_text(expected));
     EXPECT_EQ(read_file("CELLA.BP5"), expected);
@@ -61,13 +61,13 @@ TEST(EditSessions, SelectMoveAndCopyWithTheMouseAndTypedCoordinates) {
 // a function key's answers (F2: "Mov" by (2, 1) physical units), "tGet", "Cpy" by a typed
 // y alone, "qMov" through the middle of the box and "cMov" of the second placement.
 const std::vector<BuiltCell> placed_drawing = {
-    {"PART", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 40); }},
+    {"PART", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 40, 40), 0); }},
     {"CELLB", 2,
      [](ObjectStore& s) {
-         append_instance(s, 0, 1, 0, 0, 0);
-         append_instance(s, 0, 1, 100, 0, 0);
-         append_box(s, 1, 200, 0, 300, 50);
-         append_text(s, 1, {0, -100}, "HELLO", 15, 0);
+         EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
+         EXPECT_NE(append_instance(s, 0, 1, 100, 0, 0), 0);
+         EXPECT_NE(append_box(s, 1, 200, 0, 300, 50), 0);
+         EXPECT_NE(append_text(s, 1, {0, -100}, "HELLO", 15, 0), 0);
      }},
 };
 
@@ -91,14 +91,14 @@ TEST(EditSessions, CellGetFunctionKeyAnswersTextCopyAndWindowMoves) {
     ::zota::test::RunResult r = run_zota(placed_edits(), "CELLB");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string geometry = expected_geometry([](ObjectStore& s) {
-        append_box(s, 1, 200, 10, 310, 50);
-        append_text(s, 1, {0, -100}, "HELLO", 15, 0);
-        append_text(s, 1, {0, -150}, "HELLO", 15, 0);
+        EXPECT_NE(append_box(s, 1, 200, 10, 310, 50), 0);
+        EXPECT_NE(append_text(s, 1, {0, -100}, "HELLO", 15, 0), 0);
+        EXPECT_NE(append_text(s, 1, {0, -150}, "HELLO", 15, 0), 0);
     });
     const std::string instances = expected_instances([](ObjectStore& s) {
-        append_instance(s, 0, 1, 20, 10, 0);
-        append_instance(s, 0, 1, 100, 100, 0);
-        append_instance(s, 0, 1, 20, -40, 0);
+        EXPECT_NE(append_instance(s, 0, 1, 20, 10, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 1, 100, 100, 0), 0);
+        EXPECT_NE(append_instance(s, 0, 1, 20, -40, 0), 0);
     });
     EXPECT_EQ(geometry_text(read_file("CELLB.BP5")), geometry_text(geometry));
     EXPECT_EQ(read_file("CELLB.BP5"), geometry);

@@ -17,16 +17,16 @@ namespace {
 // (400, 0), far outside the view at (5000, 0), and OTHER at (0, 200). The view shows about
 // -525..525 by -413..413.
 const std::vector<BuiltCell> drawing = {
-    {"PART", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 100, 50); }},
-    {"OTHER", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 10, 10); }},
+    {"PART", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 100, 50), 0); }},
+    {"OTHER", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0); }},
     {"CELLA", 2,
      [](ObjectStore& s) {
-         append_instance(s, 0, 1, 0, 0, 0);
-         append_instance(s, 0, 1, 200, 0, 1);
-         append_instance(s, 0, 1, 400, 0, 0);
-         s.put_instance(1 | instance_tag::outline_only, 0, instance_field::tag, 3);
-         append_instance(s, 0, 1, 5000, 0, 0);
-         append_instance(s, 0, 2, 0, 200, 0);
+         EXPECT_NE(append_instance(s, 0, 1, 0, 0, 0), 0);
+         EXPECT_NE(append_instance(s, 0, 1, 200, 0, 1), 0);
+         EXPECT_NE(append_instance(s, 0, 1, 400, 0, 0), 0);
+         EXPECT_TRUE(s.put_instance(1 | instance_tag::outline_only, 0, instance_field::tag, 3));
+         EXPECT_NE(append_instance(s, 0, 1, 5000, 0, 0), 0);
+         EXPECT_NE(append_instance(s, 0, 2, 0, 200, 0), 0);
      }},
 };
 
@@ -255,7 +255,7 @@ TEST(InstanceWalk, WindowTestNameFallBackAndOutlines) {
     EditorSession s("InstanceWalk.cases");
     Editor& e = open_edit_session(s, drawing);
     for (const Case& c : cases) {
-        e.files.load_instances(e.active_cell, 0);
+        EXPECT_EQ(e.files.load_instances(e.active_cell, 0), 0);
         set_selected(e.store, c.before);
         e.command = CommandState{};
         e.command.double_pick = c.double_pick;

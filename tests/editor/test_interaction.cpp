@@ -329,13 +329,13 @@ TEST(EditorCommands, UndoWithCRestoresTheCellAsOpenedAndSWaitsForASortBackup) {
     ASSERT_TRUE(open_cell(e, "CELLA"));
     // Changes after opening: a second box, then a sort backup of that state made elsewhere.
     Box added = box(2, 5, 5, 6, 6);
-    e.store.put_box_record(added, ++e.store.box_count);
+    EXPECT_TRUE(e.store.put_box_record(added, ++e.store.box_count));
     restore_from_backup(e);  // "s" without a sort backup since opening: nothing
     EXPECT_EQ(e.store.box_count, 2);
     restore_from_backup(e);  // "c": the cell as opened, and saved
     EXPECT_EQ(e.store.box_count, 1);
     EXPECT_EQ(geometry_text(read_file("CELLA.BP5")), "B 1 0 0 10 10\n");
-    e.store.put_box_record(added, ++e.store.box_count);
+    EXPECT_TRUE(e.store.put_box_record(added, ++e.store.box_count));
     ASSERT_EQ(write_backup(e.files, BackupKind::sort), 0);
     e.sort_backup_made = true;
     e.store.box_count = 1;

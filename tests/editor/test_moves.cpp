@@ -48,21 +48,22 @@ void pick_vertices(ObjectStore& s, int path, const std::string& picks) {
     for_each_vertex(s, path, [&](int, VertexRef v) {
         if (picks[static_cast<std::size_t>(k++)] == '*') v.set_tag(v.tag() | vertex_tag::picked);
     });
-    s.put_path(s.get_path(path_field::flags, path) | path_flags::selected, path_field::flags, path);
+    EXPECT_TRUE(s.put_path(s.get_path(path_field::flags, path) | path_flags::selected,
+                           path_field::flags, path));
 }
 
 void set_edges(ObjectStore& s, int box, std::uint16_t edges) {
-    s.put_box((s.get_box(box_field::flags, box) & ~box_flags::edges) | edges, box_field::flags,
-              box);
+    EXPECT_TRUE(s.put_box((s.get_box(box_field::flags, box) & ~box_flags::edges) | edges,
+                          box_field::flags, box));
 }
 
 const IntPoint wire[] = {{0, 100}, {50, 100}, {50, 150}, {100, 150}};
 
 void scene(ObjectStore& s) {
-    append_box(s, 1, 0, 0, 10, 10);
-    append_box(s, 1, 0, 50, 100, 60);
-    append_path(s, 1, 4, wire, 4);
-    append_text(s, 1, {200, 200}, "NINE CHAR", 15, 0);
+    EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+    EXPECT_NE(append_box(s, 1, 0, 50, 100, 60), 0);
+    EXPECT_NE(append_path(s, 1, 4, wire, 4), 0);
+    EXPECT_NE(append_text(s, 1, {200, 200}, "NINE CHAR", 15, 0), 0);
 }
 
 Editor& fresh(EditorSession& s, void (*prepare)(ObjectStore&)) {
@@ -108,8 +109,8 @@ TEST(Moves, MovAndCpyOfTheSelection) {
          ".... ....", "-.... -.tt +**"},
         {"Cpy of a path marked selected without a picked vertex adds nothing", true,
          [](ObjectStore& s) {
-             s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected, path_field::flags,
-                        1);
+             EXPECT_TRUE(s.put_path(s.get_path(path_field::flags, 1) | path_flags::selected,
+                                    path_field::flags, 1));
          },
          10, 10, "0 0 10 10 | 0 50 100 60 | 0,100 50,100 50,150 100,150 | 200,200 t t", ".... ....",
          "-.... -.tt"},
@@ -117,8 +118,8 @@ TEST(Moves, MovAndCpyOfTheSelection) {
          [](ObjectStore& s) {
              set_edges(s, 1, box_flags::edges);
              set_edges(s, 2, box_flags::edge_left);
-             s.put_box(s.get_box(box_field::flags, 1) | box_flags::outside_view, box_field::flags,
-                       1);
+             EXPECT_TRUE(s.put_box(s.get_box(box_field::flags, 1) | box_flags::outside_view,
+                                   box_field::flags, 1));
          },
          100, 0,
          "0 0 10 10 | 0 50 100 60 | 100 0 110 10 | 0,100 50,100 50,150 100,150 | 200,200 t t",
@@ -243,11 +244,11 @@ TEST(Moves, WindowMovesTakeWhatLiesInTheRegion) {
     for (const Case& c : cases) {
         EditorSession s(std::string("Moves.") + c.name);
         Editor& e = open_edit_session(
-            s, {{"PART", 1, [](ObjectStore& st) { append_box(st, 1, 0, 0, 50, 50); }},
+            s, {{"PART", 1, [](ObjectStore& st) { EXPECT_NE(append_box(st, 1, 0, 0, 50, 50), 0); }},
                 {"CELLA", 2, [](ObjectStore& st) {
                      scene(st);
-                     append_instance(st, 0, 1, 0, 0, 0);
-                     append_instance(st, 0, 1, 300, 200, 0);
+                     EXPECT_NE(append_instance(st, 0, 1, 0, 0, 0), 0);
+                     EXPECT_NE(append_instance(st, 0, 1, 300, 200, 0), 0);
                  }}});
         if (c.outside_view) {
             e.store.for_each_box(
@@ -270,8 +271,8 @@ TEST(Moves, WindowMovesTakeWhatLiesInTheRegion) {
 TEST(Moves, SnapModeSnapsTheSelectedEdges) {
     EditorSession s("Moves.snap");
     Editor& e = fresh(s, [](ObjectStore& st) {
-        st.put_box(14, box_field::left, 1);
-        st.put_box(-15, box_field::bottom, 1);
+        EXPECT_TRUE(st.put_box(14, box_field::left, 1));
+        EXPECT_TRUE(st.put_box(-15, box_field::bottom, 1));
         set_edges(st, 1, box_flags::edge_left | box_flags::edge_bottom);
     });
     CoordinateMove snap;

@@ -210,7 +210,7 @@ TEST(OutsidePrograms, DrawingLevelDosCommandNeverLosesTheCellInMemory) {
     ASSERT_TRUE(s.started());
     ASSERT_TRUE(open_cell(e, "CELLA"));
     redraw(e, frame::drawing_area | frame::menu_column | frame::status_rows);
-    e.store.put_box_record(box(2, 5, 5, 20, 20), ++e.store.box_count);
+    EXPECT_NE(e.store.put_box_record(box(2, 5, 5, 20, 20), ++e.store.box_count), 0);
     // Nothing can be renamed over a folder: the save fails.
     std::filesystem::remove("CELLA.BP5");
     std::filesystem::create_directory("CELLA.BP5");

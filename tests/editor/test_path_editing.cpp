@@ -111,7 +111,7 @@ TEST(Arc, StartsOnlyFromTheOnePickedVertexOfAPathThatIsNoText) {
         {"a text's beside",
          [](ObjectStore& s) {
              const int t = append_text(s, 1, {0, 0}, "A", 15, 0);
-             s.put_vertex(t | vertex_tag::picked, vertex_field::tag, 1);
+             EXPECT_NE(s.put_vertex(t | vertex_tag::picked, vertex_field::tag, 1), 0);
              put_path(s, 1, 0, {{0, 9}, {5, 9}}, {0});
          },
          3},
@@ -220,7 +220,9 @@ TEST(ReversePaths, TurnsSelectedChainsRoundKeepingTheirMarks) {
         put_path(s, 1, 0, {{9, 9}}, {0});
         put_path(s, 1, 0, {{0, 9}, {5, 9}});  // not selected
         const int t = append_text(s, 1, {7, 7}, "ABCDEFGHIJ", 15, 0);
-        s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t);
+        EXPECT_NE(s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
+                             path_field::flags, t),
+                  0);
     });
     const std::string text_before = chain_text(e.store, 4);
     reverse_paths(e);
@@ -263,8 +265,12 @@ TEST(CutPath, SplitsAtItsOnePickedInnerVertex) {
     EditorSession session("CutPath.refused");
     Editor& e = open_cell_with(session, [](ObjectStore& s) {
         const int t = append_text(s, 1, {7, 7}, "ABCDEFGHIJ", 15, 0);
-        s.put_path(s.get_path(path_field::flags, t) | path_flags::selected, path_field::flags, t);
-        s.put_vertex(s.get_vertex(vertex_field::tag, 2) | vertex_tag::picked, vertex_field::tag, 2);
+        EXPECT_NE(s.put_path(s.get_path(path_field::flags, t) | path_flags::selected,
+                             path_field::flags, t),
+                  0);
+        EXPECT_NE(s.put_vertex(s.get_vertex(vertex_field::tag, 2) | vertex_tag::picked,
+                               vertex_field::tag, 2),
+                  0);
         put_path(s, 1, 20, {{0, 0}, {10, 0}, {10, 10}}, {1});
     });
     e.selection.vertices = 1;

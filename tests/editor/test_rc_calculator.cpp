@@ -94,21 +94,21 @@ TEST(RcCalculator, SelectionIsAddedUpPieceByPiece) {
              c.wire(2, {{0, 0}, {20, 0}});
              const int t = append_text(*c.store, 1, {0, 0}, "R", 30, 0);
              c.pick(t, "*");
-             append_box(*c.store, 1, 0, 0, 10, 10);
+             EXPECT_NE(append_box(*c.store, 1, 0, 0, 10, 10), 0);
              c.store->box_ref(1).set_flags(1 | box_flags::edges);
          },
          "", false, 0},
         {"box 10 x 20 at scale 10", cap, 1, 0, 2,
          [](Cell& c) {
-             append_box(*c.store, 1, 0, 0, 10, 20);
+             EXPECT_NE(append_box(*c.store, 1, 0, 0, 10, 20), 0);
              c.store->box_ref(1).set_flags(1 | box_flags::edge_left);
          },
          "4/4#0,0-10,20", false, 0},
         {"wire sides: length less half the width, the width", cap, 1, 0, 1,
          [](Cell& c) {
              c.pick(c.wire(10, {{0, 0}, {0, 35}, {57, 35}}), "...");
-             append_box(*c.store, 1, 0, 0, 10, 10);
-             append_box(*c.store, 1, 0, 0, 20, 10);
+             EXPECT_NE(append_box(*c.store, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(*c.store, 1, 0, 0, 20, 10), 0);
              c.store->box_ref(2).set_flags(1 | box_flags::edges);
          },
          // 30 x 10 and 52 x 10 (sides truncated), then the second box only.
@@ -194,8 +194,8 @@ TEST(RcCalculator, MeasuringSessions) {
         Editor& e = open_edit_session(s,
                                       {{"CELLA", 1,
                                         [&](ObjectStore& store) {
-                                            append_path(store, 3, 20, wire, 2);
-                                            append_box(store, 2, 0, -200, 200, -100);
+                                            EXPECT_NE(append_path(store, 3, 20, wire, 2), 0);
+                                            EXPECT_NE(append_box(store, 2, 0, -200, 200, -100), 0);
                                         }}},
                                       c.script + "wait 3\nshot measured.png\nkey Esc\nwait 2\n");
         if (c.select) {

@@ -17,13 +17,13 @@ namespace cls = command_classes;
 // Box 1 (0,0)-(10,10) and box 2 (100,0)-(110,10) on layer 2; path 1 a wire of four vertices,
 // path 2 the text "HELLO" at (200, 200), path 3 a closed polygon.
 void scene(ObjectStore& s) {
-    append_box(s, 1, 0, 0, 10, 10);
-    append_box(s, 2, 100, 0, 110, 10);
+    EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+    EXPECT_NE(append_box(s, 2, 100, 0, 110, 10), 0);
     const IntPoint wire[] = {{0, 100}, {50, 100}, {50, 150}, {100, 150}};
-    append_path(s, 1, 4, wire, 4);
-    append_text(s, 1, {200, 200}, "HELLO", 15, 0);
+    EXPECT_NE(append_path(s, 1, 4, wire, 4), 0);
+    EXPECT_NE(append_text(s, 1, {200, 200}, "HELLO", 15, 0), 0);
     const IntPoint polygon[] = {{300, 0}, {310, 0}, {310, 10}, {300, 0}};
-    append_path(s, 1, 0, polygon, 4);
+    EXPECT_NE(append_path(s, 1, 0, polygon, 4), 0);
 }
 
 // Every mark set: all edges, every vertex that can be picked.
@@ -353,7 +353,7 @@ TEST(Selection, PickedVerticesKeepThePathsSelectedBit) {
     select_window(e, {199, 199, 201, 201}, true);
     EXPECT_EQ(path_marks(e.store), "-.... +*t -....");
     // update_path_selected repairs a summary bit out of step with the vertices.
-    e.store.put_path(path_flags::selected | 1, path_field::flags, 1);
+    EXPECT_TRUE(e.store.put_path(path_flags::selected | 1, path_field::flags, 1));
     EXPECT_FALSE(update_path_selected(e.store, 1));
     EXPECT_EQ(path_marks(e.store), "-.... +*t -....");
 }

@@ -210,13 +210,15 @@ TEST(EditorSort, TileOrderGivesTheResultOfTheExchangesAsWritten) {
         const int span = 40 + pick(23);
         for (int k = pick(60); k > 0; --k) {
             const int x = pick(span), y = pick(span);
-            append_box(*store, 1, x, y, x + pick(5), y + pick(5));
+            EXPECT_NE(append_box(*store, 1, x, y, x + pick(5), y + pick(5)), 0);
         }
         for (int k = pick(40); k > 0; --k) {
             std::vector<IntPoint> points;
             for (int v = 2 + pick(3); v > 0; --v)
                 points.push_back({pick(span), pick(span)});
-            append_path(*store, 1, pick(3) * 2, points.data(), static_cast<int>(points.size()));
+            EXPECT_NE(
+                append_path(*store, 1, pick(3) * 2, points.data(), static_cast<int>(points.size())),
+                0);
         }
         PlainCell expected = plain_of(*store);
         plain_tile_order(expected);
@@ -235,7 +237,7 @@ void put_path(ObjectStore& s, int n, std::uint16_t flags, std::int32_t width, in
     p.flags = flags;
     p.width = width;
     p.first_vertex = static_cast<std::uint16_t>(first);
-    s.put_path_record(p, n);
+    EXPECT_TRUE(s.put_path_record(p, n));
     s.path_count = std::max(s.path_count, n);
 }
 void put_vertex(ObjectStore& s, int n, std::uint16_t tag, std::int32_t x, std::int32_t y,
@@ -245,7 +247,7 @@ void put_vertex(ObjectStore& s, int n, std::uint16_t tag, std::int32_t x, std::i
     v.x = x;
     v.y = y;
     v.next = static_cast<std::uint16_t>(next);
-    s.put_vertex_record(v, n);
+    EXPECT_TRUE(s.put_vertex_record(v, n));
     s.vertex_count = std::max(s.vertex_count, n);
 }
 
@@ -255,26 +257,26 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
     // Cells 1..3 are small leaves; TOP (rank 2) places them in descending order.
-    const FillStore leaf = [](ObjectStore& s) { append_box(s, 1, 0, 0, 5, 5); };
+    const FillStore leaf = [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 5, 5), 0); };
     write_record_cells({{"C1", 1, leaf},
                         {"C2", 1, leaf},
                         {"C3", 1, leaf},
                         {"TOP", 2, [](ObjectStore& s) {
                              for (const CellInstance& i : {instance(3, 0, 0), instance(1, 10, 0),
                                                            instance(2, 0, 0), instance(1, 5, 5)})
-                                 s.put_instance_record(i, 0, ++s.instance_count[0]);
+                                 EXPECT_TRUE(s.put_instance_record(i, 0, ++s.instance_count[0]));
                              // Extent 0..400 both ways: tiles of 100, the first [0, 100] x
                              // [0, 100].
-                             append_box(s, 1, 350, 350, 400, 400);
-                             append_box(s, 2, 0, 0, 10, 10);
-                             append_box(s, 3, 150, 0, 160, 10);
-                             append_box(s, 4, 50, 150, 60, 160);
-                             append_box(s, 5, 0, 0, 5, 5);
+                             EXPECT_NE(append_box(s, 1, 350, 350, 400, 400), 0);
+                             EXPECT_NE(append_box(s, 2, 0, 0, 10, 10), 0);
+                             EXPECT_NE(append_box(s, 3, 150, 0, 160, 10), 0);
+                             EXPECT_NE(append_box(s, 4, 50, 150, 60, 160), 0);
+                             EXPECT_NE(append_box(s, 5, 0, 0, 5, 5), 0);
                              const IntPoint p1[] = {{390, 390}, {395, 395}};
-                             append_path(s, 1, 0, p1, 2);
+                             EXPECT_NE(append_path(s, 1, 0, p1, 2), 0);
                              const IntPoint p2[] = {{10, 10}, {20, 10}, {20, 20}};
-                             append_path(s, 2, 0, p2, 3);
-                             append_text(s, 3, {120, 20}, "T", 15, 0);
+                             EXPECT_NE(append_path(s, 2, 0, p2, 3), 0);
+                             EXPECT_NE(append_text(s, 3, {120, 20}, "T", 15, 0), 0);
                          }}});
     ::zota::test::RunResult r = run_zota(sort_script, "TOP");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -282,11 +284,11 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
         // The first tile takes B2 and B5 (B1 is moved along twice), the second B3, the fifth
         // B4, the last B1. Paths: P2, then the text in the second tile, then P1; the
         // vertices stay where they were, owned by their paths' new numbers.
-        append_box(s, 2, 0, 0, 10, 10);
-        append_box(s, 5, 0, 0, 5, 5);
-        append_box(s, 3, 150, 0, 160, 10);
-        append_box(s, 4, 50, 150, 60, 160);
-        append_box(s, 1, 350, 350, 400, 400);
+        EXPECT_NE(append_box(s, 2, 0, 0, 10, 10), 0);
+        EXPECT_NE(append_box(s, 5, 0, 0, 5, 5), 0);
+        EXPECT_NE(append_box(s, 3, 150, 0, 160, 10), 0);
+        EXPECT_NE(append_box(s, 4, 50, 150, 60, 160), 0);
+        EXPECT_NE(append_box(s, 1, 350, 350, 400, 400), 0);
         put_path(s, 1, 2, 0, 3);
         put_path(s, 2, 3 | path_flags::text, 15, 6);
         put_path(s, 3, 1, 0, 1);
@@ -299,7 +301,7 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
         put_vertex(s, 7, 2 | vertex_tag::text_data, 'T' << 24, 0, 0);
         for (const CellInstance& i :
              {instance(1, 10, 0), instance(1, 5, 5), instance(2, 0, 0), instance(3, 0, 0)})
-            s.put_instance_record(i, 0, ++s.instance_count[0]);
+            EXPECT_TRUE(s.put_instance_record(i, 0, ++s.instance_count[0]));
     });
     EXPECT_EQ(geometry_text(read_file("TOP.BP5")), geometry_text(geometry_bytes(expected)));
     EXPECT_EQ(read_file("TOP.BP5"), geometry_bytes(expected));
@@ -314,14 +316,14 @@ TEST(EditorSort, WrapsOrdersBacksUpAndSavesTheCell) {
 TEST(EditorSort, CoordinatesBeyondTheWorldComeBackByWholeTurns) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
-    write_record_cells({{"CELLA", 1, [](ObjectStore& s) {
-                             append_box(s, 1, 8388609, 0, 8388619, 10);
-                             append_box(s, 2, 8388000, 0, 8388700,
-                                        10);  // only its right side wraps
-                             const IntPoint far[] = {{-8388609, 0}, {0, 25165825}};
-                             append_path(s, 1, 0, far, 2);
-                             append_text(s, 1, {0, 0}, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 15, 0);
-                         }}});
+    write_record_cells(
+        {{"CELLA", 1, [](ObjectStore& s) {
+              EXPECT_NE(append_box(s, 1, 8388609, 0, 8388619, 10), 0);
+              EXPECT_NE(append_box(s, 2, 8388000, 0, 8388700, 10), 0);  // only its right side wraps
+              const IntPoint far[] = {{-8388609, 0}, {0, 25165825}};
+              EXPECT_NE(append_path(s, 1, 0, far, 2), 0);
+              EXPECT_NE(append_text(s, 1, {0, 0}, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 15, 0), 0);
+          }}});
     ASSERT_EQ(run_zota(sort_script, "CELLA").status, 0);
     // Both boxes lie in tile 12 by their lower left corners. The wire's first point wrapped to
     // x = 8388607, beyond the last column (which ends at 8388601): in no tile, it ends up
@@ -341,9 +343,9 @@ TEST(EditorSort, UndoWithSGivesBackTheSortedCell) {
     ScratchDir dir;
     write_form({"VMODE=VGA"});
     write_record_cells({{"CELLA", 1, [](ObjectStore& s) {
-                             append_box(s, 1, 90, 90, 100, 100);
-                             append_box(s, 1, 0, 0, 10, 10);
-                             append_box(s, 1, 0, 0, 10, 10);
+                             EXPECT_NE(append_box(s, 1, 90, 90, 100, 100), 0);
+                             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+                             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
                          }}});
     // Sort, then uDup takes one copy away; "UnDo" with s brings the sorted cell back.
     const std::string script = sort_script + switch_menu() + drawing_menu(48) + "wait 2\n" +
@@ -358,7 +360,9 @@ TEST(EditorSort, ASpaceStopsTheOrderingAndTheBackupAndSaveStillRun) {
     // 3000 boxes laid out from the top right tile down to the bottom left one.
     auto cell = [](ObjectStore& s) {
         for (int k = 2999; k >= 0; --k)
-            append_box(s, 1, (k % 60) * 20, (k / 60) * 20, (k % 60) * 20 + 10, (k / 60) * 20 + 10);
+            EXPECT_NE(append_box(s, 1, (k % 60) * 20, (k / 60) * 20, (k % 60) * 20 + 10,
+                                 (k / 60) * 20 + 10),
+                      0);
     };
     std::string sorted, stopped;
     for (std::string* result : {&sorted, &stopped}) {

@@ -53,13 +53,17 @@ Editor& open_cells(EditorSession& s, const std::vector<RecordCell>& cells) {
 }
 
 void select_box(ObjectStore& s, int n, std::uint16_t edges = all_edges) {
-    s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n);
+    EXPECT_NE(s.put_box(s.get_box(box_field::flags, n) | edges, box_field::flags, n), 0);
 }
 // Picks the reference point of text path n.
 void pick_text(ObjectStore& s, int n) {
-    s.put_path(s.get_path(path_field::flags, n) | path_flags::selected, path_field::flags, n);
+    EXPECT_NE(
+        s.put_path(s.get_path(path_field::flags, n) | path_flags::selected, path_field::flags, n),
+        0);
     const int v = s.get_path(path_field::first_vertex, n);
-    s.put_vertex(s.get_vertex(vertex_field::tag, v) | vertex_tag::picked, vertex_field::tag, v);
+    EXPECT_NE(
+        s.put_vertex(s.get_vertex(vertex_field::tag, v) | vertex_tag::picked, vertex_field::tag, v),
+        0);
 }
 
 TEST(Rotate, AnglesAreTakenIntoOneTurnAndOnlyWholeQuarterTurnsCount) {
@@ -99,7 +103,7 @@ TEST(Rotate, QuarterTurnsAreExactAboutTheCentreAndTurnOrientations) {
         for (int q = 1; q < 4; ++q) {
             ObjectStore s;
             s.start_cell();
-            append_instance(s, 0, 1, 100, 20, o);
+            EXPECT_NE(append_instance(s, 0, 1, 100, 20, o), 0);
             ASSERT_TRUE(rotate_instance_quarter(s, 1, {0, 0}, q));
             const CellInstance i = s.instance_record(0, 1);
             for (const IntPoint p : {IntPoint{3, 1}, IntPoint{-2, 7}}) {
@@ -157,11 +161,11 @@ TEST(Flip, OrientationsMirrorAsThePlacedPointsDo) {
 TEST(Flip, BoxesPathsTextsAndInstancesMirrorExactly) {
     ObjectStore s;
     s.start_cell();
-    append_box(s, 1, 0, 0, 10, 10);
+    EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
     select_box(s, 1);
     put_path(s, 2, 20, {{0, 0}, {10, 4}, {3, 9}}, {1});
-    append_text(s, 1, {4, 2}, "AB", 15, 1);
-    append_instance(s, 0, 1, 6, 1, 3);
+    EXPECT_NE(append_text(s, 1, {4, 2}, "AB", 15, 1), 0);
+    EXPECT_NE(append_instance(s, 0, 1, 6, 1, 3), 0);
     const FlipAxis horizontal = flip_axis({0, 14}, {20, 16});
     const FlipAxis vertical = flip_axis({1, 0}, {2, 50});  // x = 1.5
     ASSERT_TRUE(flip_box(s, 1, horizontal));
@@ -238,7 +242,7 @@ TEST(Oversize, WiresGrowByTheirWidthAndBoxesEdgeByEdge) {
     s.start_cell();
     for (std::int32_t width : {10, -10, 10})
         put_path(s, 1, width, {{0, 0}, {50, 0}});
-    append_text(s, 1, {0, 0}, "T", 30, 0);
+    EXPECT_NE(append_text(s, 1, {0, 0}, "T", 30, 0), 0);
     EXPECT_TRUE(oversize_path(s, 1, 3));
     EXPECT_TRUE(oversize_path(s, 2, 3));
     EXPECT_TRUE(oversize_path(s, 3, -3));
@@ -265,7 +269,7 @@ TEST(Oversize, WiresGrowByTheirWidthAndBoxesEdgeByEdge) {
     for (const Case& c : cases) {
         ObjectStore b;
         b.start_cell();
-        append_box(b, 1, 0, 0, 10, 10);
+        EXPECT_NE(append_box(b, 1, 0, 0, 10, 10), 0);
         select_box(b, 1, c.edges);
         EXPECT_EQ(oversize_box(b, 1, c.d), c.edges != 0) << c.after;
         EXPECT_EQ(box_text(b, 1), c.after);
@@ -332,13 +336,13 @@ TEST(TransformCommands, RotateTurnsPathsByAnyAngleAndTheRestByQuarters) {
     for (const Case& c : cases) {
         EditorSession session(std::string("Rotate.") + c.angle);
         Editor& e = open_cells(session, {{"CELLA", 1, [](ObjectStore& s) {
-                                              append_box(s, 1, 10, 20, 30, 40);
+                                              EXPECT_NE(append_box(s, 1, 10, 20, 30, 40), 0);
                                               select_box(s, 1);
-                                              append_box(s, 1, 0, 0, 5, 5);
+                                              EXPECT_NE(append_box(s, 1, 0, 0, 5, 5), 0);
                                               select_box(s, 2, box_flags::edge_top);
                                               put_path(s, 1, 20, {{100, 0}, {100, 100}}, {1});
                                               put_path(s, 2, 0, {{7, 7}, {8, 8}});
-                                              append_text(s, 1, {10, 20}, "A", 15, 4);
+                                              EXPECT_NE(append_text(s, 1, {10, 20}, "A", 15, 4), 0);
                                               pick_text(s, 3);
                                           }}});
         set_queued_words(e.dialog, {"0", "0", c.angle});
@@ -372,13 +376,13 @@ TEST(TransformCommands, OversizeAndScaleTakeTheirAnswersInPhysicalUnitsAndKeepTh
         EditorSession session(std::string("TransformCommands.") + c.answer);
         Editor& e = open_cells(
             session, {{"CELLA", 1, [](ObjectStore& s) {
-                           append_box(s, 1, 0, 0, 10, 10);
+                           EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
                            select_box(s, 1, box_flags::edge_top);
-                           append_box(s, 1, 0, 0, 10, 10);
+                           EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
                            put_path(s, 1, 10, {{0, 0}, {50, 0}}, {1});
                            put_path(s, 2, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {0});
                            put_path(s, 2, 0, {{0, 0}, {10, 10}});
-                           append_text(s, 1, {0, 0}, "T", 15, 0);
+                           EXPECT_NE(append_text(s, 1, {0, 0}, "T", 15, 0), 0);
                            pick_text(s, 4);
                        }}});
         set_queued_words(e.dialog, {c.answer});

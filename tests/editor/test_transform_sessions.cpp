@@ -49,14 +49,14 @@ void check_saved(const std::string& name, const std::string& geometry,
 // A placed cell and a cell of rank 2 with a box, a wire, a text and a placement of it, all
 // taken with "aGet" before each turn or mirror.
 const std::vector<RecordCell> turned_drawing = {
-    {"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 20); }},
+    {"LEAF", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 40, 20), 0); }},
     {"TOP", 2,
      [](ObjectStore& s) {
-         append_box(s, 1, 10, 20, 30, 40);
+         EXPECT_NE(append_box(s, 1, 10, 20, 30, 40), 0);
          const IntPoint wire[] = {{100, 0}, {100, 100}};
-         append_path(s, 2, 10, wire, 2);
-         append_text(s, 3, {-50, -50}, "AB", 15, 0);
-         append_instance(s, 0, 1, 150, 100, 0);
+         EXPECT_NE(append_path(s, 2, 10, wire, 2), 0);
+         EXPECT_NE(append_text(s, 3, {-50, -50}, "AB", 15, 0), 0);
+         EXPECT_NE(append_instance(s, 0, 1, 150, 100, 0), 0);
      }},
 };
 
@@ -70,14 +70,16 @@ struct Turned {
 };
 
 void check_turned(const Turned& t) {
-    check_saved("TOP", geometry_bytes([&](ObjectStore& s) {
-                    append_box(s, 1, t.box_low.x, t.box_low.y, t.box_high.x, t.box_high.y);
-                    append_path(s, 2, 10, t.wire, 2);
-                    append_text(s, 3, t.text, "AB", 15, t.text_orientation);
-                }),
-                instance_bytes([&](ObjectStore& s) {
-                    append_instance(s, 0, 1, t.instance.x, t.instance.y, t.instance_orientation);
-                }));
+    check_saved(
+        "TOP", geometry_bytes([&](ObjectStore& s) {
+            EXPECT_NE(append_box(s, 1, t.box_low.x, t.box_low.y, t.box_high.x, t.box_high.y), 0);
+            EXPECT_NE(append_path(s, 2, 10, t.wire, 2), 0);
+            EXPECT_NE(append_text(s, 3, t.text, "AB", 15, t.text_orientation), 0);
+        }),
+        instance_bytes([&](ObjectStore& s) {
+            EXPECT_NE(append_instance(s, 0, 1, t.instance.x, t.instance.y, t.instance_orientation),
+                      0);
+        }));
 }
 
 TEST(TransformSessions, RotateByMinus90And450And720And45) {
@@ -145,7 +147,8 @@ TEST(TransformSessions, APlacementBroughtIntoEachOfTheEightOrientations) {
     ScratchDir dir;
     write_edit_settings();
     write_record_cells(
-        {{"LEAF", 1, [](ObjectStore& s) { append_box(s, 1, 0, 0, 40, 20); }}, {"TOP", 2, {}}});
+        {{"LEAF", 1, [](ObjectStore& s) { EXPECT_NE(append_box(s, 1, 0, 0, 40, 20), 0); }},
+         {"TOP", 2, {}}});
     const auto at = [](int k) { return IntPoint{-200 + 100 * (k % 4), k < 4 ? 100 : -100}; };
     const auto rot = [](IntPoint p, const char* angle) {
         return drawing_menu(49) + click(p.x, p.y) + answer(angle);
@@ -190,7 +193,7 @@ TEST(TransformSessions, APlacementBroughtIntoEachOfTheEightOrientations) {
     ASSERT_EQ(r.status, 0) << r.output;
     check_saved("TOP", geometry_bytes([](ObjectStore&) {}), instance_bytes([&](ObjectStore& s) {
                     for (int k = 0; k < 8; ++k)
-                        append_instance(s, 0, 1, at(k).x, at(k).y, k);
+                        EXPECT_NE(append_instance(s, 0, 1, at(k).x, at(k).y, k), 0);
                 }));
 }
 
@@ -225,22 +228,24 @@ TEST(TransformSessions, OversizeSquaresWoundBothWaysWiresAndABox) {
         ScratchDir dir(std::string("TransformSessions.oversize") + c.distance);
         write_edit_settings();
         write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
-                                 append_box(s, 1, -200, 100, -100, 150);
-                                 append_path(s, 2, 0, ccw, 5);
-                                 append_path(s, 2, 0, cw, 5);
-                                 append_path(s, 3, 30, wire, 2);
-                                 append_path(s, 3, -30, back, 2);
+                                 EXPECT_NE(append_box(s, 1, -200, 100, -100, 150), 0);
+                                 EXPECT_NE(append_path(s, 2, 0, ccw, 5), 0);
+                                 EXPECT_NE(append_path(s, 2, 0, cw, 5), 0);
+                                 EXPECT_NE(append_path(s, 3, 30, wire, 2), 0);
+                                 EXPECT_NE(append_path(s, 3, -30, back, 2), 0);
                              }}});
         const std::string script = start + drawing_menu(37) + window(-250, -150, 350, 200) +
                                    second(53) + answer(c.distance);
         ::zota::test::RunResult r = run_zota(script, "CELLA");
         ASSERT_EQ(r.status, 0) << r.output;
         check_saved("CELLA", geometry_bytes([&](ObjectStore& s) {
-                        append_box(s, 1, c.box_low.x, c.box_low.y, c.box_high.x, c.box_high.y);
-                        append_path(s, 2, 0, c.ccw.data(), 5);
-                        append_path(s, 2, 0, c.cw.data(), 5);
-                        append_path(s, 3, c.width, wire, 2);
-                        append_path(s, 3, c.back_width, back, 2);
+                        EXPECT_NE(
+                            append_box(s, 1, c.box_low.x, c.box_low.y, c.box_high.x, c.box_high.y),
+                            0);
+                        EXPECT_NE(append_path(s, 2, 0, c.ccw.data(), 5), 0);
+                        EXPECT_NE(append_path(s, 2, 0, c.cw.data(), 5), 0);
+                        EXPECT_NE(append_path(s, 3, c.width, wire, 2), 0);
+                        EXPECT_NE(append_path(s, 3, c.back_width, back, 2), 0);
                     }));
     }
 }
@@ -251,11 +256,11 @@ TEST(TransformSessions, ScalePathsAboutTheirCentres) {
     const IntPoint wire[] = {{0, 0}, {100, 0}};
     const IntPoint bend[] = {{-200, 0}, {-100, 0}, {-100, 100}};
     write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
-                             append_path(s, 1, 10, wire, 2);
-                             append_path(s, 1, 0, bend, 3);
+                             EXPECT_NE(append_path(s, 1, 10, wire, 2), 0);
+                             EXPECT_NE(append_path(s, 1, 0, bend, 3), 0);
                              // A path of one vertex, which has no centre.
                              put_path(s, 1, 10, {{200, 200}});
-                             append_text(s, 1, {150, -50}, "T", 15, 0);
+                             EXPECT_NE(append_text(s, 1, {150, -50}, "T", 15, 0), 0);
                          }}});
     const std::string script =
         start + drawing_menu(37) + window(-250, -100, 250, 250) + second(51) + answer("2");
@@ -265,10 +270,10 @@ TEST(TransformSessions, ScalePathsAboutTheirCentres) {
     const IntPoint scaled[] = {{-50, 0}, {150, 0}};
     const IntPoint bend_scaled[] = {{-275, -25}, {-75, -25}, {-75, 175}};
     check_saved("CELLA", geometry_bytes([&](ObjectStore& s) {
-                    append_path(s, 1, 10, scaled, 2);
-                    append_path(s, 1, 0, bend_scaled, 3);
+                    EXPECT_NE(append_path(s, 1, 10, scaled, 2), 0);
+                    EXPECT_NE(append_path(s, 1, 0, bend_scaled, 3), 0);
                     put_path(s, 1, 10, {{200, 200}});
-                    append_text(s, 1, {150, -50}, "T", 15, 0);
+                    EXPECT_NE(append_text(s, 1, {150, -50}, "T", 15, 0), 0);
                 }));
 }
 
@@ -286,7 +291,9 @@ TEST(TransformSessions, ArcsCounterClockwiseAndTheLongWayClockwise) {
     ASSERT_EQ(r.status, 0) << r.output;
     const IntPoint arcs[] = {{0, 0},   {100, 0}, {92, 38},  {71, 71}, {38, 92},
                              {0, 100}, {100, 0}, {0, -100}, {-100, 0}};
-    check_saved("CELLA", geometry_bytes([&](ObjectStore& s) { append_path(s, 1, 10, arcs, 9); }));
+    check_saved("CELLA", geometry_bytes([&](ObjectStore& s) {
+                    EXPECT_NE(append_path(s, 1, 10, arcs, 9), 0);
+                }));
 }
 
 TEST(TransformSessions, ReverseCutAndJoinPaths) {
@@ -297,10 +304,10 @@ TEST(TransformSessions, ReverseCutAndJoinPaths) {
     const IntPoint right[] = {{-100, 0}, {-100, 100}};
     const IntPoint open[] = {{0, -100}, {100, -100}, {100, -200}};
     write_record_cells({{"CELLA", 1, [&](ObjectStore& s) {
-                             append_path(s, 1, 10, abc, 3);
-                             append_path(s, 2, 10, left, 2);
-                             append_path(s, 3, 20, right, 2);
-                             append_path(s, 1, 0, open, 3);
+                             EXPECT_NE(append_path(s, 1, 10, abc, 3), 0);
+                             EXPECT_NE(append_path(s, 2, 10, left, 2), 0);
+                             EXPECT_NE(append_path(s, 3, 20, right, 2), 0);
+                             EXPECT_NE(append_path(s, 1, 0, open, 3), 0);
                          }}});
     // "fGet" and "pRev" the first path, "aPut"; "Get" its middle vertex and "Cut" there;
     // "Get" the point where the second path ends and the third starts, "Join" them; "Get" the
@@ -323,7 +330,7 @@ TEST(TransformSessions, ReverseCutAndJoinPaths) {
             p.flags = static_cast<std::uint16_t>(layer);
             p.width = width;
             p.first_vertex = static_cast<std::uint16_t>(first);
-            s.put_path_record(p, ++s.path_count);
+            EXPECT_NE(s.put_path_record(p, ++s.path_count), 0);
         };
         const auto vertex = [&](int owner, std::int32_t x, std::int32_t y, int next) {
             Vertex v;
@@ -331,7 +338,7 @@ TEST(TransformSessions, ReverseCutAndJoinPaths) {
             v.x = x;
             v.y = y;
             v.next = static_cast<std::uint16_t>(next);
-            s.put_vertex_record(v, ++s.vertex_count);
+            EXPECT_NE(s.put_vertex_record(v, ++s.vertex_count), 0);
         };
         path(1, 10, 3);
         path(2, 10, 4);

@@ -34,16 +34,16 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
     const Case cases[] = {
         {"of three equal boxes the last stays, in its place",
          [](ObjectStore& s) {
-             append_box(s, 1, 0, 0, 10, 10);
-             append_box(s, 2, 0, 0, 10, 10);
-             append_box(s, 1, 0, 0, 10, 10);
-             append_box(s, 1, 0, 0, 10, 10);
-             append_box(s, 3, 5, 5, 20, 20);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 2, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 3, 5, 5, 20, 20), 0);
          },
          [](ObjectStore& s) {
-             append_box(s, 2, 0, 0, 10, 10);
-             append_box(s, 1, 0, 0, 10, 10);
-             append_box(s, 3, 5, 5, 20, 20);
+             EXPECT_NE(append_box(s, 2, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 3, 5, 5, 20, 20), 0);
          },
          ""},
         {"paths through the same points in opposite order both stay",
@@ -74,35 +74,36 @@ TEST(EditorUndup, RemovesDegenerateAndDuplicateObjectsAsAUserSeesIt) {
          ""},
         {"a box of zero width goes from a protected layer, selected or not",
          [](ObjectStore& s) {
-             append_box(s, 7, 10, 0, 10, 50);
-             append_box(s, 7, 0, 0, 10, 10);
-             append_box(s, 7, 0, 30, 50, 30);
+             EXPECT_NE(append_box(s, 7, 10, 0, 10, 50), 0);
+             EXPECT_NE(append_box(s, 7, 0, 0, 10, 10), 0);
+             EXPECT_NE(append_box(s, 7, 0, 30, 50, 30), 0);
          },
-         [](ObjectStore& s) { append_box(s, 7, 0, 0, 10, 10); }, drawing_menu(30) + "line 1-5\n"},
+         [](ObjectStore& s) { EXPECT_NE(append_box(s, 7, 0, 0, 10, 10), 0); },
+         drawing_menu(30) + "line 1-5\n"},
         {"repeated points go; a wire left with one point goes whole",
          [](ObjectStore& s) {
              const IntPoint twice[] = {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {20, 5}};
-             append_path(s, 1, 4, twice, 6);
+             EXPECT_NE(append_path(s, 1, 4, twice, 6), 0);
              const IntPoint one[] = {{3, 3}, {3, 3}};
-             append_path(s, 1, 4, one, 2);
-             append_text(s, 1, {9, 9}, "AAAAAAAAAAAAAAAA", 15, 0);
+             EXPECT_NE(append_path(s, 1, 4, one, 2), 0);
+             EXPECT_NE(append_text(s, 1, {9, 9}, "AAAAAAAAAAAAAAAA", 15, 0), 0);
          },
          [](ObjectStore& s) {
              const IntPoint kept[] = {{0, 0}, {10, 0}, {20, 5}};
-             append_path(s, 1, 4, kept, 3);
-             append_text(s, 1, {9, 9}, "AAAAAAAAAAAAAAAA", 15, 0);
+             EXPECT_NE(append_path(s, 1, 4, kept, 3), 0);
+             EXPECT_NE(append_text(s, 1, {9, 9}, "AAAAAAAAAAAAAAAA", 15, 0), 0);
          },
          ""},
         {"the selection is cleared first: a selected copy goes like any other",
          [&](ObjectStore& s) {
              const int n = append_box(s, 1, 0, 0, 10, 10);
-             s.put_box(s.get_box(0, n) | box_flags::edges, 0, n);
-             append_box(s, 1, 0, 0, 10, 10);
+             EXPECT_TRUE(s.put_box(s.get_box(0, n) | box_flags::edges, 0, n));
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
              put_path(s, 1, 10, line, {0});
              put_path(s, 1, 10, line);
          },
          [&](ObjectStore& s) {
-             append_box(s, 1, 0, 0, 10, 10);
+             EXPECT_NE(append_box(s, 1, 0, 0, 10, 10), 0);
              put_path(s, 1, 10, line);
          },
          ""},
@@ -125,11 +126,11 @@ TEST(EditorUndup, ASpaceStopsTheDuplicateScansAndWhatWasMarkedStillGoes) {
     auto cell = [](ObjectStore& s) {
         for (int k = 0; k < 1000; ++k)
             for (int copy = 0; copy < 2; ++copy)
-                append_box(s, 1, k * 20, 0, k * 20 + 10, 10);
-        append_box(s, 1, 0, 50, 0, 60);
+                EXPECT_NE(append_box(s, 1, k * 20, 0, k * 20 + 10, 10), 0);
+        EXPECT_NE(append_box(s, 1, 0, 50, 0, 60), 0);
         const IntPoint wire[] = {{0, 100}, {50, 100}};
-        append_path(s, 1, 4, wire, 2);
-        append_path(s, 1, 4, wire, 2);
+        EXPECT_NE(append_path(s, 1, 4, wire, 2), 0);
+        EXPECT_NE(append_path(s, 1, 4, wire, 2), 0);
     };
     std::string without, with_space;
     for (std::string* result : {&without, &with_space}) {
@@ -303,11 +304,13 @@ TEST(EditorUndup, GivesTheResultOfThePairwiseScans) {
         s.box_count = s.path_count = s.vertex_count = s.instance_count[0] = 0;
         for (int k = pick(80); k > 0; --k) {
             const int n = append_box(s, 1 + pick(2), pick(3), pick(2), pick(3) + 1, pick(3));
-            s.put_box(s.get_box(0, n) | flag_bits[pick(7)], 0, n);
+            EXPECT_TRUE(s.put_box(s.get_box(0, n) | flag_bits[pick(7)], 0, n));
         }
         for (int k = pick(50); k > 0; --k) {
             if (pick(5) == 0) {
-                append_text(s, 1, {pick(2), 0}, strings[pick(4)], 15 * (1 + pick(2)), pick(2));
+                EXPECT_NE(
+                    append_text(s, 1, {pick(2), 0}, strings[pick(4)], 15 * (1 + pick(2)), pick(2)),
+                    0);
                 continue;
             }
             std::vector<IntPoint> points;
@@ -315,11 +318,11 @@ TEST(EditorUndup, GivesTheResultOfThePairwiseScans) {
                 points.push_back({pick(2), pick(2)});
             const int n = append_path(s, 1 + pick(2), pick(2) * 10, points.data(),
                                       static_cast<int>(points.size()));
-            s.put_path(s.get_path(0, n) | (flag_bits[pick(7)] & 0x4080), 0, n);
+            EXPECT_TRUE(s.put_path(s.get_path(0, n) | (flag_bits[pick(7)] & 0x4080), 0, n));
             if (pick(4) == 0) put_path(s, 1, 0, {{0, 0}, {1, 1}}, {0, 1});
         }
         for (int k = pick(30); k > 0; --k)
-            append_instance(s, 0, 1 + pick(4), pick(2) * 10, 0, pick(2) * 4);
+            EXPECT_NE(append_instance(s, 0, 1 + pick(4), pick(2) * 10, 0, pick(2) * 4), 0);
         Model expected = model_of(s);
         plain_undup(expected, 3, rank_of_cell);
         undup(e);

@@ -57,6 +57,60 @@ OutlineView view(const Slot& s) {
     return {s.points.data(), static_cast<int>(s.points.size())};
 }
 
+int vertical_way(IntPoint from, IntPoint to) {
+    return from.y < to.y ? 1 : from.y > to.y ? -1 : 0;
+}
+
+// The crossings of the line at y with an outline, by the scanline rules written out again:
+// an edge holding y strictly between its ends crosses it (at x + trunc(dx / dy * rise) when
+// slanted); a vertex on the line counts when the edge leaving it goes on the way (up or down)
+// of the last edge before it that is not horizontal, looked for backwards round the outline.
+// At most crossing_capacity, in edge order; then sorted.
+std::vector<std::int32_t> plain_crossings(OutlineView o, std::int32_t y) {
+    std::vector<std::int32_t> found;
+    const int edges = o.count - 1;
+    for (int i = 0; i < edges && found.size() < static_cast<std::size_t>(crossing_capacity); ++i) {
+        const IntPoint p = o.points[i], q = o.points[i + 1];
+        if (p.y == y) {
+            int coming = 0;
+            for (int k = 1; k <= edges && coming == 0; ++k) {
+                const int j = ((i - k) % edges + edges) % edges;
+                coming = vertical_way(o.points[j], o.points[j + 1]);
+            }
+            const int leaving = vertical_way(p, q);
+            if (leaving != 0 && leaving == coming) found.push_back(p.x);
+        } else if ((p.y < y && y < q.y) || (q.y < y && y < p.y)) {
+            if (p.x == q.x) {
+                found.push_back(p.x);
+            } else {
+                const double step = static_cast<double>(std::int64_t{q.x} - p.x) /
+                                    static_cast<double>(std::int64_t{q.y} - p.y) *
+                                    static_cast<double>(std::int64_t{y} - p.y);
+                found.push_back(static_cast<std::int32_t>(p.x + static_cast<std::int64_t>(step)));
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Whether x lies within a pair interval (crossings 1-2, 3-4, ...) of `c`, its ends included.
+bool within_a_pair(std::int32_t x, const std::vector<std::int32_t>& c) {
+    for (std::size_t k = 0; k + 1 < c.size(); k += 2)
+        if (c[k] <= x && x <= c[k + 1]) return true;
+    return false;
+}
+
+// A crossing of either list within a pair interval of the other.
+bool plain_overlap(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
+    if (a.size() < 2 || b.size() < 2) return false;
+    for (const std::int32_t x : a)
+        if (within_a_pair(x, b)) return true;
+    for (const std::int32_t x : b)
+        if (within_a_pair(x, a)) return true;
+    return false;
+}
+
 bool plain_shared_edge(const Slot& a, const Slot& b) {
     for (std::size_t i = 0; i + 1 < a.points.size(); ++i) {
         const IntPoint p = a.points[i], q = a.points[i + 1];
@@ -80,10 +134,8 @@ bool plain_area_contact(const Slot& a, const Slot& b) {
     const std::int32_t lo = std::max(a.rect.bottom, b.rect.bottom);
     const std::int32_t hi = std::min(a.rect.top, b.rect.top);
     for (std::int64_t y = lo; y <= hi; ++y) {
-        std::int32_t ca[crossing_capacity], cb[crossing_capacity];
-        const int na = outline_crossings(view(a), static_cast<std::int32_t>(y), ca);
-        const int nb = outline_crossings(view(b), static_cast<std::int32_t>(y), cb);
-        if (crossings_overlap(ca, na, cb, nb)) return true;
+        const auto at = static_cast<std::int32_t>(y);
+        if (plain_overlap(plain_crossings(view(a), at), plain_crossings(view(b), at))) return true;
     }
     return false;
 }
@@ -108,10 +160,7 @@ bool plain_line_contact(const Slot& a, const Slot& b) {
 }
 
 bool plain_point_in_area(const Slot& slot, IntPoint p) {
-    std::int32_t c[crossing_capacity];
-    const int n = outline_crossings(view(slot), p.y, c);
-    const std::int32_t point[2] = {p.x, p.x};
-    if (crossings_overlap(point, 2, c, n)) return true;
+    if (plain_overlap({p.x, p.x}, plain_crossings(view(slot), p.y))) return true;
     for (std::size_t k = 0; k + 1 < slot.points.size(); ++k) {
         const IntPoint a = slot.points[k], b = slot.points[k + 1];
         if (a.y == p.y && b.y == p.y && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x))
@@ -333,9 +382,9 @@ double plain_area(const CellGeometry& cell, int id) {
     }
     double total = 0;
     for (std::int64_t y = slot.rect.bottom; y <= slot.rect.top; ++y) {
-        std::int32_t cr[crossing_capacity];
-        const int n = outline_crossings(view(slot), static_cast<std::int32_t>(y), cr);
-        for (int k = 0; k + 1 < n; k += 2)
+        const std::vector<std::int32_t> cr =
+            plain_crossings(view(slot), static_cast<std::int32_t>(y));
+        for (std::size_t k = 0; k + 1 < cr.size(); k += 2)
             total += cr[k + 1] - cr[k];
     }
     return total;

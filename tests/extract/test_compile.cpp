@@ -205,6 +205,33 @@ TEST_F(Compile, ShortsReportedOnlyWithCheckShorts) {
     expect_golden("shorts_unchecked", outputs("SHORTS"));
 }
 
+// A device whose two connectors numbered 1 both stand on one net is no short; a second one of
+// the same device across two nets is.
+TEST_F(Compile, ConnectorsOfOneNumberOnOneNetAreNoShort) {
+    Cell twin{"TWIN", 1, {}, {}};
+    twin.geometry.add_box(outline, 0, -10, 100, 10);
+    twin.geometry.add_text(connector_layer, {0, 0}, "1", 0, 2);
+    twin.geometry.add_text(connector_layer, {100, 0}, "1", 0, 2);
+    Cell top{"ONENET", 2, {}, {{1, 0, 0, 0}, {1, 0, 300, 0}}};
+    top.geometry.add_box(metal, -50, -5, 150, 5);  // under both ends of the first
+    top.geometry.add_text(named_layer, {-40, 0}, "VDD");
+    top.geometry.add_box(metal, 250, -5, 300, 5);  // one end of the second each
+    top.geometry.add_box(metal, 400, -5, 450, 5);
+    top.geometry.add_text(named_layer, {440, 0}, "OUT");
+    for (const int x : {50, 350}) {
+        top.geometry.add_text(device_layer, {x, 5}, "D" + std::to_string(x));
+        top.geometry.add_text(parameter_layer, {x, -5}, "DMOD");
+    }
+    ASSERT_TRUE(write_drawing({twin, top}));
+    Session session;
+    EXPECT_EQ(session.run(fixture_setup("ONENET")), RunStatus::completed);
+    std::string errors;
+    for (const std::string& line : session.display.log)
+        if (line.rfind("error ", 0) == 0) errors += line + "\n";
+    EXPECT_EQ(errors, "error Shorted Nodes n1 and OUT on TWIN\n");
+    EXPECT_EQ(session.compiler->errors(), 1);
+}
+
 // An open connector, a device on no wire, a floating cell, a global symbol that floats
 // without a message, and a device without name or parameter texts.
 std::vector<Cell> faults() {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "extract/geometry.h"
+#include "extract/shapes.h"
 #include "reference_passes.h"
 
 namespace zota::extract {
@@ -130,6 +131,77 @@ TEST(Geometry, LineContactMatchesPlainOnLongLines) {
     }
     EXPECT_GT(contacts, 50);
     EXPECT_LT(contacts, 390);
+}
+
+// Containment on and just beside the edges of each kind of shape, ends included: the extractor
+// and its plain reference must give the node of a point on any edge, and none a unit outside.
+TEST(Geometry, PointsOnEveryEdgeBelongToTheShape) {
+    struct Held {
+        const char* name;
+        bool box;
+        std::vector<IntPoint> chain;  // a closed polygon
+    };
+    const Held shapes[] = {
+        {"box", true, {{0, 0}, {100, 50}}},
+        {"square polygon", false, {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}},
+        {"slanted polygon", false, {{0, 0}, {100, 0}, {0, 100}, {0, 0}}},
+    };
+    struct Case {
+        IntPoint p;
+        bool held[3];  // box, square polygon, slanted polygon
+    };
+    const Case cases[] = {
+        {{50, 25}, {true, true, true}},    {{0, 25}, {true, true, true}},  // left edge
+        {{100, 25}, {true, true, false}},  {{101, 25}, {false, false, false}},
+        {{-1, 25}, {false, false, false}}, {{50, 0}, {true, true, true}},  // bottom edge
+        {{50, 50}, {true, true, true}},    {{50, 51}, {false, false, false}},
+        {{100, 0}, {true, true, true}},    {{100, 50}, {true, true, false}},  // corners
+        {{0, 50}, {true, true, true}},     {{50, -1}, {false, false, false}},
+        {{50, 50}, {true, true, true}},    {{51, 50}, {true, true, false}},  // slanted edge
+        {{30, 70}, {false, false, true}},  {{31, 70}, {false, false, false}},
+        {{0, 100}, {false, false, true}},
+    };
+    InterconnectGroups groups;
+    parse_interconnect_layers("1", groups);
+    for (std::size_t k = 0; k < std::size(shapes); ++k) {
+        CellGeometry cell;
+        if (shapes[k].box) {
+            cell.add_box(1, 0, 0, 100, 50);
+        } else {
+            cell.add_path(1, 0, shapes[k].chain);
+        }
+        ShapeTable table;
+        build_shape_table(cell, groups, table);
+        table.node.assign(table.node.size(), 7);
+        for (const Case& c : cases) {
+            const NodeId expected = c.held[k] ? 7 : 0;
+            EXPECT_EQ(node_at(table, cell, c.p), expected)
+                << shapes[k].name << " at " << c.p.x << ", " << c.p.y;
+            EXPECT_EQ(reference::node_at(cell, groups, table.node, c.p), expected)
+                << "reference, " << shapes[k].name << " at " << c.p.x << ", " << c.p.y;
+        }
+    }
+}
+
+TEST(Geometry, CrossingPairsIncludeTheirEnds) {
+    struct Case {
+        std::vector<std::int32_t> a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {{0, 10}, {10, 20}, true},
+        {{0, 10}, {11, 20}, false},
+        {{0, 10}, {-5, 0}, true},
+        {{0, 10, 20, 30}, {15, 16}, false},
+        {{0, 10, 20, 30}, {30, 40}, true},
+        {{5, 5}, {0, 10}, true},
+        {{0, 10}, {4}, false},  // one crossing makes no pair
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crossings_overlap(c.a.data(), static_cast<int>(c.a.size()), c.b.data(),
+                                    static_cast<int>(c.b.size())),
+                  c.overlap)
+            << c.a.front() << ".." << c.a.back() << " with " << c.b.front() << ".." << c.b.back();
 }
 
 TEST(Geometry, AreaCountMatchesEveryScanline) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +70,7 @@ TEST_F(Program, BatchExitStatusTellsHowTheRunWent) {
         {"--batch colour=red", 2, "'colour' is not a setup field"},
         {"--batch cell", 2, "not of the form FIELD=VALUE"},
         {"--batch 'layers=((( 9999 )))@@ 1(' opens=n", 0, "Writing Node List ..."},
+        {"--batch capacitance=-1e30", 2, "capacitance -1e30 is no capacitance"},
         {"--bogus", 2, "usage: zotacir"},
     };
     for (const Case& c : cases) {
@@ -112,6 +117,49 @@ TEST_F(Program, EscAtAPausedErrorAbortsTheRun) {
     const std::string circuit = test::read_file("TOP.CIR");
     EXPECT_NE(circuit.find("*** SPICE Circuit File of TOP"), std::string::npos);
     EXPECT_EQ(circuit.find(".END"), std::string::npos) << circuit;
+}
+
+TEST_F(Program, IncludeFilesThatAreNoOrdinaryFilesAreRefused) {
+    ASSERT_EQ(::mkfifo("pipe.inc", 0644), 0);
+    fs::create_directory("folder.inc");
+    for (const char* name : {"/dev/zero", "pipe.inc", "folder.inc"}) {
+        for (const char* field : {"header", "footer"}) {
+            const std::string arguments = std::string(" --batch opens=n ") + field + "=" + name;
+            // Bounded in time and file size, so that a run copying a device cannot fill the disk.
+            const test::RunResult r =
+                test::run("ulimit -f 8192; timeout 20 " + zotacir() + arguments + " 2>&1");
+            EXPECT_EQ(r.status, 1) << arguments << "\n" << r.output;
+            EXPECT_NE(r.output.find(std::string("Error: ") + name + " is not an ordinary file"),
+                      std::string::npos)
+                << arguments << "\n"
+                << r.output;
+            const std::string circuit = test::read_file("TOP.CIR");
+            EXPECT_LT(circuit.size(), 4096u) << arguments;
+            EXPECT_NE(circuit.find(".END\n"), std::string::npos) << arguments;
+        }
+    }
+}
+
+TEST_F(Program, AnOutputThatCannotBeCreatedIsNamed) {
+    for (const char* taken : {"TOP.CIR", "TOP.LST"}) {
+        fs::create_directory(taken);
+        const test::RunResult r = test::run(zotacir() + " --batch 2>&1");
+        EXPECT_EQ(r.status, 2) << taken << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string("Unable to Create ") + taken + "!"), std::string::npos)
+            << taken << "\n"
+            << r.output;
+        fs::remove(taken);
+    }
+}
+
+TEST_F(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string leftover = "TOP.CIR.tmp" + std::to_string(gone) + ".Ab12Cd";
+    ASSERT_TRUE(test::write_file(leftover, "half a circuit"));
+    test::run(zotacir() + " --batch >/dev/null 2>&1");
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(Program, StartUpStopsAtTheFirstMissingFile) {

@@ -91,6 +91,10 @@ TEST(SetupValues, NormaliseGivesCanonicalValues) {
         {capacitance_field, "1e-4", "0.0001"},
         {capacitance_field, "abc", "0"},
         {capacitance_field, "nan", "0"},
+        {capacitance_field, "-1e30", "0"},  // no negative capacitors
+        // Seven digits that do not read back as the real they came from are taken round
+        // again, to text that does, so that normalising twice changes nothing.
+        {capacitance_field, "10000000093235602472693220911", "9.999999e+27"},
         {error_destination_field, "file", "FILE"},
         {error_destination_field, "Fred", "FILE"},
         {error_destination_field, "screen", ""},

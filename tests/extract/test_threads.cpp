@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "db/store.h"
@@ -204,7 +205,7 @@ TEST_F(CompileOnThreads, AnAbortedRunEndsWhereOneThreadEnds) {
     const std::vector<SetupValues> runs = {fixture_setup("TOP")};
     const long looks = [] {
         Drawing drawing;
-        load_drawing(drawing);
+        if (load_drawing(drawing) != StartupStatus::ok) std::abort();
         ObjectStore store(StoreLayout::extractor, HeapRule::tool);
         StoreCellSource source(store, drawing);
         LoggingDisplay display;

@@ -13,7 +13,7 @@ using namespace zota;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (StoreLayout layout : {StoreLayout::editor, StoreLayout::extractor}) {
         ObjectStore store(layout);
-        read_geometry_bytes(store, data, size, false);
+        static_cast<void>(read_geometry_bytes(store, data, size, false));
         if (store.box_count > store.box_capacity() || store.path_count > store.path_capacity() ||
             store.vertex_count > store.vertex_capacity())
             __builtin_trap();
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cell_extent(store, directory, 1);
         store.count_selected();
         if (layout == StoreLayout::editor) {
-            read_geometry_bytes(store, data, size / 2, true);
+            static_cast<void>(read_geometry_bytes(store, data, size / 2, true));
             for (int n = 1; n <= store.box_count; ++n)
-                store.normalise_box(n);
+                static_cast<void>(store.normalise_box(n));
             store.clean_up(false);
             store.clear_marks();
             cell_extent(store, directory, 1);

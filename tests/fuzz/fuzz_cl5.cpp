@@ -17,15 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CellEntry{"C", static_cast<std::uint16_t>(n), -n, -n, n * 1000, INT32_MAX, 0, 0, 0, 0};
     }
     ObjectStore store;
-    read_instances_bytes(store, data, size, 3, 0);
-    read_instances_bytes(store, data, size, 0, 0);
-    read_instances_bytes(store, data, size / 3, 0, store.instance_count[0]);
+    static_cast<void>(read_instances_bytes(store, data, size, 3, 0));
+    static_cast<void>(read_instances_bytes(store, data, size, 0, 0));
+    static_cast<void>(read_instances_bytes(store, data, size / 3, 0, store.instance_count[0]));
     if (store.instance_count[0] > store.instance_capacity()) __builtin_trap();
     cell_extent(store, directory, 5);
     store.count_selected();
     store.clear_marks();
     ObjectStore extractor(StoreLayout::extractor);
-    read_instances_bytes(extractor, data, size, 0, 0);
-    read_instances_bytes(extractor, data, size, 1, 0);  // no such list there
+    static_cast<void>(read_instances_bytes(extractor, data, size, 0, 0));
+    static_cast<void>(read_instances_bytes(extractor, data, size, 1, 0));  // no such list there
     return 0;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     zota::Constants constants;
-    zota::parse_constants(bytes, constants);
+    static_cast<void>(zota::parse_constants(bytes, constants));
     std::string written = zota::format_constants(constants);
     zota::Constants again;
     if (zota::parse_constants(written, again) != 1) std::abort();

@@ -24,7 +24,7 @@ struct Quiet : PassEvents {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ObjectStore store(StoreLayout::extractor);
-    read_geometry_bytes(store, data, size, false);
+    static_cast<void>(read_geometry_bytes(store, data, size, false));
     CellGeometry cell;
     copy_geometry(store, cell);
     InterconnectGroups groups;

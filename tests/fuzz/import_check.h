@@ -35,7 +35,7 @@ inline void check_import(const zota::xfr::Library& library) {
                 plan.cells[static_cast<std::size_t>(i.child)].rank >= c.rank)
                 __builtin_trap();
         if (!is_valid_cell_name(c.name, 0)) __builtin_trap();
-        fill_store(plan, c, store);
+        static_cast<void>(fill_store(plan, c, store));  // the capacities are checked above
         cell_extent(store, directory, 1);
     }
 }

@@ -215,6 +215,21 @@ TEST_F(ViewerScreens, HeldMouseButtonScrollsAtASteadyPace) {
     EXPECT_LE(number, 21) << first;
 }
 
+TEST_F(ViewerScreens, ArrowsOnTheFrameScrollByOneLine) {
+    // The down arrow on row 13 moves the page on by a line, the up arrow on row 12 back; either
+    // frame column will do.
+    ASSERT_EQ(run_viewer("wait 10\ncell 80 13\nclick left\nwait 10\nshot down\n"
+                         "cell 1 12\nclick left\nwait 10\nshot up\n"
+                         "cell 1 13\nclick left\nwait 10\ncell 80 12\nclick left\nwait 10\n"
+                         "shot up_right\n",
+                         {"Alpha", "Thirty Lines"}),
+              0);
+    EXPECT_NE(row(shot("down"), 2).find("line 2 of thirty"), std::string::npos) << shot("down");
+    EXPECT_NE(row(shot("up"), 2).find("line 1 of thirty"), std::string::npos) << shot("up");
+    EXPECT_NE(row(shot("up_right"), 2).find("line 1 of thirty"), std::string::npos)
+        << shot("up_right");
+}
+
 TEST_F(ViewerScreens, KeyboardAloneWithoutAMouse) {
     ASSERT_EQ(
         run_viewer(

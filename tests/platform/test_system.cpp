@@ -207,30 +207,34 @@ TEST(HostNames, QuoteAProductRootWithBlanks) {
 }
 
 // The help-key lines of the editor, the extractor and the checker start the help viewer of
-// the product folder with their arguments, even from a root whose name needs quoting.
+// the product folder with their arguments, even from a root whose name needs quoting: one with
+// blanks, quotes and a command substitution, and one with "$" and no blank at all (so that only
+// the "$" makes it need quoting).
 TEST(HostNames, HelpKeyLinesStartTheProductHelpViewer) {
-    ScratchDir dir;
-    const std::string root = dir.file("drive $(touch INJECTED) 'x'");
-    ASSERT_TRUE(
-        write_file(root + "/ZOTA5/zhi",
-                   "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$ZOTA_ARGS\"\n"));
-    ASSERT_EQ(::chmod((root + "/ZOTA5/zhi").c_str(), 0755), 0);
-    EnvironmentVariable drive("ZOTADRIVE", root);
-    EnvironmentVariable out("ZOTA_ARGS", dir.file("args"));
-    const std::string prefix = sys::drive_prefix();
-    const struct {
-        std::string command;
-        std::string arguments;
-    } cases[] = {
-        {sys::host_command(prefix + "\\ZOTA5\\ZHI.EXE " + sys::quote_argument("Add")), "[Add]"},
-        {sys::help_viewer_command("ZOTACIR.HLP"), "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
-        {sys::help_viewer_command("ZOTADRC.HLP"), "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(sys::run_command(c.command), 0) << c.command;
-        EXPECT_EQ(read_file(dir.file("args")), c.arguments) << c.command;
+    for (const char* folder : {"drive $(touch INJECTED) 'x'", "drive$HOME"}) {
+        ScratchDir dir;
+        const std::string root = dir.file(folder);
+        ASSERT_TRUE(write_file(
+            root + "/ZOTA5/zhi",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$ZOTA_ARGS\"\n"));
+        ASSERT_EQ(::chmod((root + "/ZOTA5/zhi").c_str(), 0755), 0);
+        EnvironmentVariable drive("ZOTADRIVE", root);
+        EnvironmentVariable out("ZOTA_ARGS", dir.file("args"));
+        const std::string prefix = sys::drive_prefix();
+        const struct {
+            std::string command;
+            std::string arguments;
+        } cases[] = {
+            {sys::host_command(prefix + "\\ZOTA5\\ZHI.EXE " + sys::quote_argument("Add")), "[Add]"},
+            {sys::help_viewer_command("ZOTACIR.HLP"), "[" + root + "/ZOTA5/ZOTACIR.HLP]"},
+            {sys::help_viewer_command("ZOTADRC.HLP"), "[" + root + "/ZOTA5/ZOTADRC.HLP]"},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(sys::run_command(c.command), 0) << c.command;
+            EXPECT_EQ(read_file(dir.file("args")), c.arguments) << c.command;
+        }
+        EXPECT_FALSE(exists(dir.file("INJECTED"))) << folder;
     }
-    EXPECT_FALSE(exists(dir.file("INJECTED")));
 }
 
 // The same lines start the suite's own help viewer on the product help files, when the build

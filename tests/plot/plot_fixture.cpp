@@ -24,26 +24,26 @@ void write_small_drawing() {
     c.colour_letters.clear();
     for (int layer = 1; layer <= Constants::layers; ++layer)
         c.colour_letters.push_back("roygcbmw"[(layer - 1) % 8]);
-    write_constants(c);
+    EXPECT_NE(write_constants(c), 0);
 
     auto store = std::make_unique<ObjectStore>();
     CellDirectory directory;
     CellFiles files(*store, directory);
     ObjectStore& s = *store;
     s.start_cell();
-    append_box(s, 2, -201, -201, 201, -101);
+    EXPECT_NE(append_box(s, 2, -201, -201, 201, -101), 0);
     const IntPoint line[] = {{-399, 100}, {399, 100}};
-    append_path(s, 3, 0, line, 2);
+    EXPECT_NE(append_path(s, 3, 0, line, 2), 0);
     const int leaf = save_new_cell(files, "LEAF", 1);
     s.start_cell();
-    append_box(s, 5, 0, 0, 100, 20);
+    EXPECT_NE(append_box(s, 5, 0, 0, 100, 20), 0);
     const int bar = save_new_cell(files, "BAR", 1);
     s.start_cell();
-    append_instance(s, 0, leaf, 0, 0, 0);
-    append_instance(s, 0, bar, -300, 200, 1);
-    append_box(s, 4, 301, 301, 401, 401);
-    save_new_cell(files, "TOP", 2);
-    write_directory(directory);
+    EXPECT_NE(append_instance(s, 0, leaf, 0, 0, 0), 0);
+    EXPECT_NE(append_instance(s, 0, bar, -300, 200, 1), 0);
+    EXPECT_NE(append_box(s, 4, 301, 301, 401, 401), 0);
+    EXPECT_NE(save_new_cell(files, "TOP", 2), 0);
+    EXPECT_NE(write_directory(directory), 0);
 }
 
 bool read_png(const std::string& path, Image& image) {

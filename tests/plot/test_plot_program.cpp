@@ -242,9 +242,9 @@ TEST(PlotProgram, ObjectsFarBeyondThePictureAreCutToIt) {
     // A polygon round the middle of the world, and a wire crossing the window upwards.
     const IntPoint triangle[] = {
         {-8000000, -8000000}, {8000000, -8000000}, {0, 8000000}, {-8000000, -8000000}};
-    append_path(*store, 4, 0, triangle, 4);
+    EXPECT_NE(append_path(*store, 4, 0, triangle, 4), 0);
     const IntPoint wire[] = {{10, -8000000}, {10, 8000000}};
-    append_path(*store, 5, 4, wire, 2);
+    EXPECT_NE(append_path(*store, 5, 4, wire, 2), 0);
     ASSERT_NE(save_new_cell(files, "HUGE", 1), 0);
     ASSERT_TRUE(write_directory(directory));
     // 64 basic units across 525 pixels: 8.2 pixels a unit.

@@ -82,8 +82,8 @@ TEST(ReportDatabase, ARunOnTheScreenWritesItAndTheHardcopyProgramTakesThePause) 
         CellDirectory directory;
         CellFiles files(store, directory);
         store.start_cell();
-        append_box(store, 5, 0, 0, 2000, 2000);
-        append_box(store, 5, 2300, 0, 6000, 2000);
+        EXPECT_NE(append_box(store, 5, 0, 0, 2000, 2000), 0);
+        EXPECT_NE(append_box(store, 5, 2300, 0, 6000, 2000), 0);
         ASSERT_NE(save_new_cell(files, "TOP", 1), 0);
         ASSERT_TRUE(write_directory(directory));
         Constants constants;

@@ -103,19 +103,19 @@ TEST(XfrPrograms, CifRoundTripKeepsWhatCifHolds) {
         CellDirectory directory;
         CellFiles files(store, directory);
         store.start_cell();
-        append_box(store, 1, 0, 0, 100, 50);
-        append_box(store, 2, 0, 0, 101, 51);  // odd centre: written as a polygon
+        EXPECT_NE(append_box(store, 1, 0, 0, 100, 50), 0);
+        EXPECT_NE(append_box(store, 2, 0, 0, 101, 51), 0);  // odd centre: written as a polygon
         const IntPoint wire[] = {{0, 0}, {100, 0}, {100, 100}};
-        append_path(store, 3, -20, wire, 3);
+        EXPECT_NE(append_path(store, 3, -20, wire, 3), 0);
         const IntPoint polygon[] = {{0, 0}, {100, 0}, {50, 80}, {0, 0}};
-        append_path(store, 4, 0, polygon, 4);
+        EXPECT_NE(append_path(store, 4, 0, polygon, 4), 0);
         const IntPoint open[] = {{0, 0}, {30, 40}};
-        append_path(store, 5, 0, open, 2);
-        append_text(store, 6, {10, 20}, "LABEL", 15, 0);
+        EXPECT_NE(append_path(store, 5, 0, open, 2), 0);
+        EXPECT_NE(append_text(store, 6, {10, 20}, "LABEL", 15, 0), 0);
         ASSERT_NE(save_new_cell(files, "LEAF", 1), 0);
         store.start_cell();
         for (int o = 0; o < 8; ++o)
-            append_instance(store, 0, 1, 500 * o, -70 * o, o);
+            EXPECT_NE(append_instance(store, 0, 1, 500 * o, -70 * o, o), 0);
         ASSERT_NE(save_new_cell(files, "TOP", 2), 0);
         ASSERT_TRUE(write_directory(directory));
         Constants constants;
@@ -226,7 +226,7 @@ TEST(XfrPrograms, BadFilesLeaveTheDrawingAsItWas) {
     {
         CellDirectory full;
         for (int k = 0; k < 500; ++k)
-            full.add_entry("F" + std::to_string(k), 1);
+            EXPECT_NE(full.add_entry("F" + std::to_string(k), 1), 0);
         ASSERT_TRUE(write_directory(full));
         const auto full_before = folder_files();
         ASSERT_TRUE(write_file("../bad.gds", chain_gds(13)));
@@ -248,13 +248,13 @@ TEST(XfrPrograms, ReplaceKeepsNumbersAndRaisesTheRanksAbove) {
         CellDirectory directory;
         CellFiles files(store, directory);
         store.start_cell();
-        append_box(store, 1, 0, 0, 10, 10);
+        EXPECT_NE(append_box(store, 1, 0, 0, 10, 10), 0);
         ASSERT_EQ(save_new_cell(files, "C1", 1), 1);
         store.start_cell();
-        append_instance(store, 0, 1, 1000, 0, 0);
+        EXPECT_NE(append_instance(store, 0, 1, 1000, 0, 0), 0);
         ASSERT_EQ(save_new_cell(files, "HOLDER", 2), 2);
         store.start_cell();
-        append_box(store, 2, 0, 0, 5, 5);
+        EXPECT_NE(append_box(store, 2, 0, 0, 5, 5), 0);
         ASSERT_EQ(save_new_cell(files, "UNTOUCH", 1), 3);
         ASSERT_TRUE(write_directory(directory));
         Constants constants;

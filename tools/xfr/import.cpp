@@ -26,10 +26,8 @@ class Staging {
   public:
     ~Staging() { remove(); }
     bool make() {
-        char name[] = ".xfrin.XXXXXX";
-        if (!::mkdtemp(name)) return false;
-        folder_ = name;
-        return true;
+        folder_ = make_staging_folder(".xfrin");
+        return !folder_.empty();
     }
     std::string prefix() const { return folder_ + "/"; }
     void remove() {
@@ -51,11 +49,12 @@ class Staging {
 
 }  // namespace
 
-void fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& store) {
+bool fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& store) {
     store.start_cell();
+    bool ok = true;
     int n = 0;
     for (const Box& b : cell.boxes)
-        store.put_box_record(b, ++n);
+        ok = store.put_box_record(b, ++n) && ok;
     store.box_count = n;
     int vertex = 0, path = 0;
     for (const PlannedPath& p : cell.paths) {
@@ -64,7 +63,7 @@ void fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& st
         record.flags = p.flags;
         record.width = p.width;
         record.first_vertex = static_cast<std::uint16_t>(p.count ? vertex + 1 : 0);
-        store.put_path_record(record, path);
+        ok = store.put_path_record(record, path) && ok;
         for (std::uint32_t k = 0; k < p.count; ++k) {
             const PlannedVertex& v = cell.vertices[p.first + k];
             ++vertex;
@@ -74,7 +73,7 @@ void fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& st
             record_v.x = v.x;
             record_v.y = v.y;
             record_v.next = static_cast<std::uint16_t>(k + 1 < p.count ? vertex + 1 : 0);
-            store.put_vertex_record(record_v, vertex);
+            ok = store.put_vertex_record(record_v, vertex) && ok;
         }
     }
     store.path_count = path;
@@ -88,9 +87,10 @@ void fill_store(const ImportPlan& plan, const PlannedCell& cell, ObjectStore& st
                                        ((in.orientation & 7) << instance_tag::orientation_shift));
         record.x = in.x;
         record.y = in.y;
-        store.put_instance_record(record, 0, ++i);
+        ok = store.put_instance_record(record, 0, ++i) && ok;
     }
     store.instance_count[0] = i;
+    return ok;
 }
 
 bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore& store,
@@ -146,9 +146,8 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
                     return;
                 }
                 const PlannedCell& c = *level[k];
-                fill_store(plan, c, own);
-                updated.refresh_entry(c.number, own, c.rank);
-                if (files.write_geometry(prefix, c.name) != 0 ||
+                if (!fill_store(plan, c, own) || !updated.refresh_entry(c.number, own, c.rank) ||
+                    files.write_geometry(prefix, c.name) != 0 ||
                     (c.rank >= 2 && files.write_instances(prefix, c.name, 0) != 0)) {
                     failed = true;
                     const std::lock_guard<std::mutex> hold(failure_lock);
@@ -180,7 +179,10 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
             message = "cell " + name + " of the drawing cannot be read to refresh its entry";
             return false;
         }
-        updated.refresh_entry(r.number, store, r.rank);
+        if (!updated.refresh_entry(r.number, store, r.rank)) {
+            message = "cell " + name + " of the drawing has no entry to refresh";
+            return false;
+        }
     }
     if (stopped()) {
         message = interrupted;
