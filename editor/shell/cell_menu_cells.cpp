@@ -101,6 +101,21 @@ int xfr(Editor& e, bool in) {
     return cell_redraw;
 }
 
+// The end of a command whose files change with the directory in `t` (`ok`: every step was
+// staged): a transaction that failed leaves the directory in memory as it was `before`; one
+// whose renames or removals failed in part took effect all the same, and says so first.
+int finish_cell_change(Editor& e, FileTransaction& t, bool ok, const CellDirectory& before) {
+    const FileTransaction::Result result =
+        ok ? commit_with_directory(e, t) : FileTransaction::Result::failed;
+    if (result == FileTransaction::Result::failed) {
+        e.directory = before;
+        return say_warning(e, "File Error!");
+    }
+    if (result == FileTransaction::Result::partly) say(e.dialog, "File Error!", attr::warning);
+    say(e.dialog, "Done!", attr::info);
+    return cell_poll;
+}
+
 }  // namespace
 
 int kill_cell(Editor& e) {
@@ -146,19 +161,10 @@ int kill_cell(Editor& e) {
         ok = t.remove(geometry_file_name("", victim.name));
         if (victim.rank() >= 2) ok = ok && t.remove(instances_file_name("", victim.name));
     }
-    const FileTransaction::Result result =
-        ok ? commit_with_directory(e, t) : FileTransaction::Result::failed;
-    if (result == FileTransaction::Result::failed) {
-        e.directory = before;
-        return say_warning(e, "File Error!");
-    }
-    if (result == FileTransaction::Result::partly) say(d, "File Error!", attr::warning);
-    say(d, "Done!", attr::info);
-    return cell_poll;
+    return finish_cell_change(e, t, ok, before);
 }
 
 int rename_cell(Editor& e) {
-    Dialog& d = e.dialog;
     std::string old_name, new_name;
     if (!ask_name(e, "Old Cell Name ?", old_name)) return cell_clear;
     int cell = e.directory.find_cell(old_name);
@@ -179,15 +185,7 @@ int rename_cell(Editor& e) {
     c->name = new_name;
     c->set_flag(rank_bits::bp5_cached, false);
     c->set_flag(rank_bits::cl5_cached, false);
-    const FileTransaction::Result result =
-        ok ? commit_with_directory(e, t) : FileTransaction::Result::failed;
-    if (result == FileTransaction::Result::failed) {
-        e.directory = before;
-        return say_warning(e, "File Error!");
-    }
-    if (result == FileTransaction::Result::partly) say(d, "File Error!", attr::warning);
-    say(d, "Done!", attr::info);
-    return cell_poll;
+    return finish_cell_change(e, t, ok, before);
 }
 
 int resize_cells(Editor& e) {
