@@ -184,6 +184,17 @@ bool plain_name(std::string_view name) {
     return true;
 }
 
+// "FOLDER/NAME" with FOLDER a staging folder (the temporary pattern) and NAME a plain name.
+bool staged_name(std::string_view name) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string_view::npos) return false;
+    pid_t owner = 0;
+    std::string_view target;
+    const std::string_view folder = name.substr(0, slash);
+    return plain_name(folder) && temporary_parts(folder, owner, target) &&
+           plain_name(name.substr(slash + 1));
+}
+
 // A journal may only replace a file with a temporary file of its own name.
 bool replacement_of(std::string_view temporary, std::string_view target) {
     pid_t owner = 0;
@@ -342,6 +353,15 @@ bool FileTransaction::rename(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool FileTransaction::move_in(const std::string& staged, const std::string& to) {
+    if (!staged_name(staged) || !plain_name(to)) {
+        failed_ = true;
+        return false;
+    }
+    steps_.push_back({Kind::rename, staged, to, nullptr});
+    return true;
+}
+
 void FileTransaction::discard() {
     for (Step& s : steps_) {
         if (s.kind == Kind::replace && s.pending) ::unlink(s.from.c_str());
@@ -451,7 +471,9 @@ bool parse_journal(std::string_view text, pid_t& owner, std::vector<JournalStep>
             if (tab == std::string_view::npos) return false;
             step.from = rest.substr(0, tab);
             step.to = rest.substr(tab + 1);
-            if (!plain_name(step.from) || !plain_name(step.to)) return false;
+            // A rename names files of the folder, or brings one in from a staging folder.
+            if (!(plain_name(step.from) || staged_name(step.from)) || !plain_name(step.to))
+                return false;
         } else if (step.kind == 'R') {
             pid_t made_by = 0;
             std::string_view target;

@@ -90,6 +90,10 @@ class FileTransaction {
     // `from` (found as for remove) is renamed to `to` at commit(), before the replacements
     // (plain names of the current folder only).
     [[nodiscard]] bool rename(const std::string& from, const std::string& to);
+    // `staged`, a plain file in a staging folder of the current one (make_staging_folder:
+    // "FOLDER/NAME"), is renamed to `to` at commit(), as rename() does: files made there by a
+    // change of many cells go into place with the journal that the others have.
+    [[nodiscard]] bool move_in(const std::string& staged, const std::string& to);
     bool empty() const { return steps_.empty(); }
 
     enum class Result { done, failed, partly };

@@ -305,6 +305,43 @@ TEST(RecoverFolder, LeavesARunningProcessesJournalAndDropsAnIncompleteOne) {
     }
 }
 
+TEST(FileTransaction, StagedFilesMoveInWithTheOthersAndRecoveryFinishesThem) {
+    {
+        test::ScratchDir dir("FileTransaction.staged");
+        const std::string staging = make_staging_folder(".xfrin");
+        ASSERT_FALSE(staging.empty());
+        ASSERT_TRUE(write_file(staging + "/N.BP5", "new n"));
+        ASSERT_TRUE(write_file("CELLS5.DBD", "old directory"));
+        FileTransaction refused;
+        EXPECT_FALSE(refused.move_in("STAGE/N.BP5", "N.BP5"));  // no staging folder
+        EXPECT_FALSE(refused.move_in(staging + "/N.BP5", "../N.BP5"));
+        EXPECT_EQ(refused.commit(), FileTransaction::Result::failed);
+        FileTransaction t;
+        ASSERT_TRUE(t.move_in(staging + "/N.BP5", "N.BP5"));
+        ASSERT_TRUE(t.replace("CELLS5.DBD", "new directory"));
+        EXPECT_EQ(t.commit(), FileTransaction::Result::done);
+        EXPECT_EQ(read_file("N.BP5"), "new n");
+        EXPECT_EQ(read_file("CELLS5.DBD"), "new directory");
+        EXPECT_TRUE(fs::is_empty(staging));
+    }
+    // A run killed with its journal in place: the next start brings the staged file in, puts
+    // the directory in place and removes the staging folder.
+    test::ScratchDir dir("FileTransaction.staged.killed");
+    const pid_t owner = gone_process();
+    const std::string staging = ".xfrin.tmp" + std::to_string(owner) + ".aB3xY9";
+    ASSERT_TRUE(fs::create_directory(staging));
+    ASSERT_TRUE(write_file(staging + "/N.BP5", "new n"));
+    ASSERT_TRUE(write_file("CELLS5.DBD", "old directory"));
+    ASSERT_TRUE(write_file(temporary_of("CELLS5.DBD", owner), "new directory"));
+    ASSERT_TRUE(write_file(journal_file_name, "ZOTA5 JOURNAL\nPID " + std::to_string(owner) +
+                                                  "\nM\t" + staging + "/N.BP5\tN.BP5\nR\t" +
+                                                  temporary_of("CELLS5.DBD", owner) + "\nEND\n"));
+    EXPECT_EQ(recover_folder(), 3);
+    EXPECT_EQ(folder_names(), "CELLS5.DBD N.BP5");
+    EXPECT_EQ(read_file("N.BP5"), "new n");
+    EXPECT_EQ(read_file("CELLS5.DBD"), "new directory");
+}
+
 TEST(ParseJournal, RefusesStepsOutsideTheFolderOrOfOtherFiles) {
     const std::string head = "ZOTA5 JOURNAL\nPID 12\n";
     const struct {
@@ -318,6 +355,12 @@ TEST(ParseJournal, RefusesStepsOutsideTheFolderOrOfOtherFiles) {
         {"R\tA.BP5\nEND\n", false},  // not a temporary file
         {"X\tA.BP5\nEND\n", false},
         {"D\tA.BP5\n", false},  // no end
+        // Brought in from a staging folder: only a plain file of one, only to a plain name.
+        {"M\t.xfrin.tmp12.abcdef/A.BP5\tA.BP5\nEND\n", true},
+        {"M\tSTAGE/A.BP5\tA.BP5\nEND\n", false},
+        {"M\t.xfrin.tmp12.abcdef/../A.BP5\tA.BP5\nEND\n", false},
+        {"M\t/tmp/.xfrin.tmp12.abcdef/A.BP5\tA.BP5\nEND\n", false},
+        {"M\t.xfrin.tmp12.abcdef/A.BP5\t.xfrin.tmp12.abcdef/B.BP5\nEND\n", false},
     };
     for (const auto& c : cases) {
         pid_t owner = 0;

@@ -208,7 +208,7 @@ TEST(Program, EndedBySigtermItLeavesNoTemporaryFileAndTheOldSummary) {
     EXPECT_EQ(read_file("ZOTADRC.SUM"), "old\r\n");
 }
 
-TEST(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedProcesses) {
+TEST(Program, StartingInADrawingFolderRemovesTheLeftoversOfEndedRuns) {
     zota::test::ScratchDir dir;
     drawing_with_gap(false);
     const pid_t gone = fork();

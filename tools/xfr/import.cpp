@@ -188,47 +188,51 @@ bool write_import(const ImportPlan& plan, const ImportWrite& write, ObjectStore&
         message = interrupted;
         return false;
     }
-    AtomicFile directory_file;
-    if (!directory_file.open(directory_file_name) ||
-        !directory_file.write(format_directory(updated))) {
-        message = "CELLS5.DBD cannot be written";
+    // The staged files, the removals of stale NAME.CL5 files, CONSTS5.DBD and CELLS5.DBD go in
+    // as one transaction: its journal lets the next program that starts here finish the work
+    // of a run killed while the files went into place.
+    FileTransaction t;
+    bool staged = true;
+    for (const PlannedCell& c : plan.cells) {
+        // A file of the drawing in another case is the one replaced (or removed), so that
+        // no cell is left with two spellings of its files.
+        const std::string bp5 = geometry_file_name("", c.name);
+        const std::string cl5 = instances_file_name("", c.name);
+        staged = staged && t.move_in(prefix + bp5, name_to_replace(bp5));
+        if (c.rank >= 2)
+            staged = staged && t.move_in(prefix + cl5, name_to_replace(cl5));
+        else if (named_file_exists(cl5))
+            staged = staged && t.remove(cl5);
+    }
+    if (!staged) {
+        message = "the cells' files cannot be put into the drawing folder";
         return false;
     }
-    AtomicFile constants_file;
-    if (write.new_constants && (!constants_file.open(constants_file_name) ||
-                                !constants_file.write(format_constants(*write.new_constants)))) {
+    if (write.new_constants &&
+        !t.replace(constants_file_name, format_constants(*write.new_constants))) {
         message = "CONSTS5.DBD cannot be written";
         return false;
     }
+    if (!t.replace(directory_file_name, format_directory(updated))) {
+        message = "CELLS5.DBD cannot be written";
+        return false;
+    }
+    FileTransaction::Result result;
     {
         // From here on the work is finished whatever comes: the files go into place in one go.
         sys::HeldSignals held;
-        for (const PlannedCell& c : plan.cells) {
-            // A file of the drawing in another case is the one replaced (or removed), so that
-            // no cell is left with two spellings of its files.
-            const std::string bp5 = geometry_file_name("", c.name);
-            const std::string cl5 = instances_file_name("", c.name);
-            bool ok = std::rename((prefix + bp5).c_str(), name_to_replace(bp5).c_str()) == 0;
-            if (c.rank >= 2)
-                ok = ok && std::rename((prefix + cl5).c_str(), name_to_replace(cl5).c_str()) == 0;
-            else if (named_file_exists(cl5))
-                ::unlink(name_to_replace(cl5).c_str());
-            if (!ok) {
-                message = "the files of cell " + c.name +
-                          " cannot be put into the drawing folder; CELLS5.DBD is unchanged";
-                return false;
-            }
-        }
-        if (write.new_constants && !constants_file.commit()) {
-            message = "CONSTS5.DBD cannot be written; CELLS5.DBD is unchanged";
-            return false;
-        }
-        if (!directory_file.commit()) {
-            message = "CELLS5.DBD cannot be written; it is unchanged";
-            return false;
-        }
+        result = t.commit();
     }
+    if (result == FileTransaction::Result::failed) {
+        message = "the files cannot be put into the drawing folder; the drawing is unchanged";
+        return false;
+    }
+    // The directory on the disk is the new one now, whatever failed.
     *write.directory = updated;
+    if (result == FileTransaction::Result::partly) {
+        message = "some files of the imported cells could not be put into place";
+        return false;
+    }
     return true;
 }
 
