@@ -1,6 +1,6 @@
 // The journal of a transaction of files: the reader must survive any bytes, and a journal it
-// takes whole names only what recovery may touch: plain names of the folder, and replacements
-// of a file by a temporary file of its own name.
+// takes whole names only what recovery may touch: plain names of the folder, plain files of a
+// staging folder in it, and replacements of a file by a temporary file of its own name.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +18,13 @@ bool plain(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// "FOLDER/NAME": one plain file of a folder named by the temporary pattern.
+bool staged(const std::string& name) {
+    const std::size_t slash = name.find('/');
+    return slash != std::string::npos && plain(name.substr(0, slash)) &&
+           name.find(".tmp") < slash && plain(name.substr(slash + 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const JournalStep& s : steps) {
         switch (s.kind) {
             case 'M':
-                if (!plain(s.from) || !plain(s.to)) __builtin_trap();
+                if (!(plain(s.from) || staged(s.from)) || !plain(s.to)) __builtin_trap();
                 break;
             case 'D':
                 if (!plain(s.to)) __builtin_trap();
