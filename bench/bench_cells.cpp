@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "db/cell_cache.h"
 #include "db/cell_files.h"
@@ -30,14 +31,11 @@
 
 namespace {
 
+using zota::bench::enter_headless_folder;
+using zota::bench::need;
+
 using namespace zota;
 using namespace zota::editor;
-
-// A record the scene cannot do without.
-int need(int number) {
-    if (number == 0) std::abort();
-    return number;
-}
 
 // A full cell: boxes on a grid and wires of four vertices.
 void fill_full(ObjectStore& s) {
@@ -69,18 +67,7 @@ struct Bench {
     ScopedMessageSink installed{nullptr};
 
     explicit Bench(int scene) {
-        setenv("ZOTA_SCREEN", "headless", 1);
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_cells";
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::current_path(dir, ec);
-        std::FILE* f = std::fopen("wait.txt", "w");
-        if (f) {
-            std::fputs("wait 1000000000\n", f);
-            std::fclose(f);
-        }
-        platform::set_script_path("wait.txt");
+        enter_headless_folder("zota_bench_cells");
         if (!enter_video_mode(e->video, e->geometry)) std::abort();
         if (load_font(sys::product_dir() + "/TFF.DBD", e->font) != 1) e->font.bytes.fill(255);
         e->dialog.dialog_row = e->geometry.rows;

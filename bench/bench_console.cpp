@@ -10,15 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "platform/console.h"
 #include "platform/system.h"
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 namespace console = zota::console;
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "db/text_font.h"
 #include "editor/display/draw.h"
@@ -24,10 +25,8 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::enter_headless_folder;
+using zota::bench::require;
 
 using namespace zota;
 using namespace zota::editor;
@@ -73,19 +72,7 @@ struct Bench {
     CellExtent top_extent;
 
     Bench(long boxes, int view, bool filled) {
-        setenv("ZOTA_SCREEN", "headless", 1);
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_draw";
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::current_path(dir, ec);
-        // A script that waits for ever: the drawing's looks at the keyboard find nothing.
-        std::FILE* f = std::fopen("wait.txt", "w");
-        if (f) {
-            std::fputs("wait 1000000000\n", f);
-            std::fclose(f);
-        }
-        platform::set_script_path("wait.txt");
+        enter_headless_folder("zota_bench_draw");
         VideoOptions video;
         video.mode = 2;
         if (!enter_video_mode(video, e->geometry)) std::abort();

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "db/constants.h"
 #include "drc/batch.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 using namespace zota;
 using namespace zota::drc;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "editor/display/redraw.h"
 #include "editor/edit/sort.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 using namespace zota;
 using namespace zota::editor;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "editor/display/redraw.h"
 #include "editor/shell/editor.h"
 #include "editor/shell/environment.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 using namespace zota;
 using namespace zota::editor;

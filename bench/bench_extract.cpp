@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "db/constants.h"
 #include "extract/compiler.h"
@@ -24,11 +25,7 @@
 namespace zota::extract {
 namespace {
 
-// A record or file the drawing cannot do without.
-int need(int number) {
-    if (number == 0) std::abort();
-    return number;
-}
+using zota::bench::need;
 
 struct Silent : PassEvents {
     long messages = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "editor/display/redraw.h"
 #include "editor/edit/moves.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::enter_headless_folder;
+using zota::bench::require;
 
 using namespace zota;
 using namespace zota::editor;
@@ -34,18 +33,7 @@ struct Bench {
 
     // `half`: only half the boxes and wires, for the copy to fill the store.
     explicit Bench(bool half) {
-        setenv("ZOTA_SCREEN", "headless", 1);
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "zota_bench_select";
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::current_path(dir, ec);
-        // A script that waits for ever: looks at the keyboard find nothing.
-        if (std::FILE* f = std::fopen("wait.txt", "w")) {
-            std::fputs("wait 1000000000\n", f);
-            std::fclose(f);
-        }
-        platform::set_script_path("wait.txt");
+        enter_headless_folder("zota_bench_select");
         if (!enter_video_mode(e->video, e->geometry)) std::abort();
         ObjectStore& s = e->store;
         s.start_cell();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
 #include "db/store.h"
@@ -22,10 +23,7 @@ using namespace zota;
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 void fill_full_cell(ObjectStore& s) {
     s.start_cell();

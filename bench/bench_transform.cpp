@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "editor/display/redraw.h"
 #include "editor/edit/oversize.h"
@@ -20,11 +21,8 @@
 
 namespace {
 
-// A record or file the scene cannot do without.
-int need(int number) {
-    if (number == 0) std::abort();
-    return number;
-}
+using zota::bench::enter_headless_folder;
+using zota::bench::need;
 
 using namespace zota;
 using namespace zota::editor;
@@ -35,19 +33,7 @@ struct Bench {
     std::unique_ptr<Editor> e = std::make_unique<Editor>();
 
     Bench() {
-        setenv("ZOTA_SCREEN", "headless", 1);
-        std::error_code ec;
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path(ec) / "zota_bench_transform";
-        std::filesystem::remove_all(dir, ec);
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::current_path(dir, ec);
-        // A script that waits for ever: looks at the keyboard find nothing.
-        if (std::FILE* f = std::fopen("wait.txt", "w")) {
-            std::fputs("wait 1000000000\n", f);
-            std::fclose(f);
-        }
-        platform::set_script_path("wait.txt");
+        enter_headless_folder("zota_bench_transform");
         if (!enter_video_mode(e->video, e->geometry)) std::abort();
         ObjectStore& s = e->store;
         s.start_cell();

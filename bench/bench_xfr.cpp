@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "db/cell_builder.h"
 #include "db/cell_directory.h"
 #include "db/cell_files.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-// A benchmark whose set-up failed would measure nothing: it stops the run.
-void require(bool ok) {
-    if (!ok) std::abort();
-}
+using zota::bench::require;
 
 using namespace zota;
 namespace fs = std::filesystem;

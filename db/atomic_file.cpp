@@ -207,20 +207,6 @@ bool remove_path(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-// A staging folder left by an ended process: its plain files, then the folder (which stays
-// when it holds anything else, since that was not put there by the suite).
-bool remove_staging_folder(const std::string& path) {
-    if (DIR* d = ::opendir(path.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string file = path + "/" + e->d_name;
-            struct stat s;
-            if (::lstat(file.c_str(), &s) == 0 && S_ISREG(s.st_mode)) ::unlink(file.c_str());
-        }
-        ::closedir(d);
-    }
-    return ::rmdir(path.c_str()) == 0;
-}
-
 }  // namespace
 
 // ---- AtomicFile ---------------------------------------------------------------------------
@@ -544,6 +530,18 @@ int recover_folder(const std::string& folder) {
     }
     ::closedir(dir);
     return done;
+}
+
+bool remove_staging_folder(const std::string& path) {
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string file = path + "/" + e->d_name;
+            struct stat s;
+            if (::lstat(file.c_str(), &s) == 0 && S_ISREG(s.st_mode)) ::unlink(file.c_str());
+        }
+        ::closedir(d);
+    }
+    return ::rmdir(path.c_str()) == 0;
 }
 
 std::string make_staging_folder(const std::string& name) {

@@ -140,6 +140,9 @@ int recover_folder(const std::string& folder = ".");
 // process end without removing it, recover_folder removes it with the plain files in it once
 // the process is gone.
 std::string make_staging_folder(const std::string& name);
+// Removes a staging folder: its plain files, then the folder (which stays when it holds
+// anything else, since that was not put there by the suite). False when the folder stays.
+bool remove_staging_folder(const std::string& path);
 
 // A journal's text, for recovery and the fuzz target: the process that wrote it and its steps
 // in order. False when the text is no complete journal (it is then left unused).

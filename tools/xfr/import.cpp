@@ -1,9 +1,5 @@
 #include "tools/xfr/import.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -32,14 +28,8 @@ class Staging {
     std::string prefix() const { return folder_ + "/"; }
     void remove() {
         if (folder_.empty()) return;
-        if (DIR* d = ::opendir(folder_.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") ::unlink((folder_ + "/" + n).c_str());
-            }
-            ::closedir(d);
-        }
-        ::rmdir(folder_.c_str());
+        // A folder that stays is left to the next start-up: the drawing is as it was.
+        static_cast<void>(remove_staging_folder(folder_));
         folder_.clear();
     }
 
